@@ -1,0 +1,72 @@
+# The plug-in: one source, three formats. VST3 is the deliverable; LV2 suits
+# Linux hosts; the standalone lets a user try the unit without a DAW.
+juce_add_plugin(OrvaneCorlith
+  PRODUCT_NAME "Orvane Corlith"
+  COMPANY_NAME "Halvenor"
+  COMPANY_WEBSITE "https://halvenor.example"
+  COMPANY_EMAIL ""
+  BUNDLE_ID "com.halvenor.orvanecorlith"
+  VERSION 0.8.0
+  PLUGIN_MANUFACTURER_CODE Hlvr
+  PLUGIN_CODE Ocr7
+  FORMATS VST3 LV2 Standalone
+  IS_SYNTH FALSE
+  NEEDS_MIDI_INPUT FALSE
+  NEEDS_MIDI_OUTPUT FALSE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+  VST3_CATEGORIES Fx Dynamics
+  LV2URI "https://halvenor.example/plugins/orvane-corlith"
+  COPY_PLUGIN_AFTER_BUILD FALSE)
+
+set(ORVANE_SOURCES
+  processor/PluginProcessor.cpp
+  processor/ParameterLayout.cpp
+  processor/ChannelGang.cpp
+  processor/ProcessorState.cpp
+  processor/Preparation.cpp
+  processor/BlockPipeline.cpp
+  processor/CompressorCore.cpp
+  processor/SidechainActivity.cpp
+  presets/FactoryPresets.cpp
+  presets/PresetManager.cpp
+  editor/PluginEditor.cpp)
+list(TRANSFORM ORVANE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
+target_sources(OrvaneCorlith PRIVATE ${ORVANE_SOURCES})
+target_include_directories(OrvaneCorlith PUBLIC ${PROJECT_SOURCE_DIR})
+juce_generate_juce_header(OrvaneCorlith)
+
+# The sample loop keeps its order of operations: no contracted multiply-adds,
+# so results are reproducible across compilers and machines.
+set_source_files_properties(
+  ${PROJECT_SOURCE_DIR}/processor/CompressorCore.cpp
+  ${PROJECT_SOURCE_DIR}/processor/BlockPipeline.cpp
+  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
+get_target_property(_lv2uri OrvaneCorlith JUCE_LV2URI)
+target_compile_definitions(OrvaneCorlith
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    # juce_dsp pulls in juce_audio_formats; we read no compressed audio.
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    # Debian's JUCE names the LV2 URI after the product unless told.
+    "JucePlugin_LV2URI=\"${_lv2uri}\"")
+
+target_link_libraries(OrvaneCorlith
+  PRIVATE
+    juce::juce_audio_utils
+    juce::juce_dsp
+  PUBLIC
+    juce::juce_recommended_config_flags)
+
+orvane_own_sources_warnings(OrvaneCorlith)
+
+set(ORVANE_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/VST3/Orvane Corlith.vst3")
+set(ORVANE_LV2_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/LV2/Orvane Corlith.lv2")

@@ -1,0 +1,4 @@
+#include "presets/FactoryPresets.h"
+
+// TEMPORARY until presets land.
+const std::array<FactoryPreset, numFactoryPresets> factory {};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+/** The preset store: the 31 factory rows followed by the user preset files,
+    the current entry, loading, saving, deleting and the modified test. */
+class PresetManager
+{
+public:
+    struct Entry
+    {
+        juce::String name;
+        juce::String category;
+        bool isFactory = true;
+        int factoryIndex = -1;
+        juce::File file;
+    };
+
+    static constexpr const char* fileExtension = ".orvcor";
+    static constexpr const char* rootTag = "OrvaneCorlithPreset";
+
+    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+
+    void refresh();
+    bool load (int index);
+    void applyFactory (int row);
+    void setPlain (const juce::String& paramId, float plainValue);
+    void takeSnapshot();
+    bool isModified() const;
+    void saveUser (const juce::String& name);
+    void deleteCurrent();
+    void revealFolder();
+
+    const std::vector<Entry>& getEntries() const noexcept { return entries; }
+    int getCurrent() const noexcept { return current; }
+    void setCurrent (int index) noexcept { current = index; }
+    const juce::File& getFolder() const noexcept { return folder; }
+
+    /** The user preset folder under the user's application-data folder. */
+    static juce::File defaultFolder();
+
+    std::function<void()> onBeforeLoad;
+    std::function<void()> onAfterLoad;
+
+private:
+    juce::AudioProcessorValueTreeState& apvts;
+    std::vector<Entry> entries;
+    int current = 0;
+    juce::File folder;
+    std::vector<std::pair<juce::String, float>> snapshot;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};

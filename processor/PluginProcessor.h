@@ -1,0 +1,113 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "presets/PresetManager.h"
+#include "processor/ChannelGang.h"
+#include "processor/ChannelState.h"
+#include "processor/GrReading.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+/** The object a host creates for each instance: identity, buses, the 25
+    parameters, the program list, saved state, the signal path and the editor. */
+class OrvaneCorlithAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numChannelParams = 11;
+
+    OrvaneCorlithAudioProcessor();
+    ~OrvaneCorlithAudioProcessor() override = default;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    /** "gain" with channel index 1 gives "gain_2". No range check. */
+    static juce::String pid (const char* base, int channelIndex);
+
+    static float compRecSeconds (int index) noexcept
+    {
+        static constexpr float t[] = { 0.1f, 0.4f, 0.8f, 1.5f };
+        return t[index];
+    }
+    static float limRecSeconds (int index) noexcept
+    {
+        static constexpr float t[] = { 0.05f, 0.1f, 0.2f, 0.8f };
+        return t[index];
+    }
+    static float ratioOf (int index) noexcept
+    {
+        static constexpr float r[] = { 1.5f, 2.0f, 3.0f, 4.0f, 6.0f };
+        return r[index];
+    }
+
+    /** The eleven per-channel base identifiers, in raw-pointer, gang and host order. */
+    static const std::array<const char*, numChannelParams>& channelParamIds();
+
+    // Declaration order matters: the gang is destroyed before the parameter
+    // tree and the preset manager it points into.
+    juce::AudioProcessorValueTreeState apvts;
+    PresetManager presets;
+
+    // Published for the editor by the audio thread.
+    std::array<GrReading, 2> grReadings;
+    std::atomic<float> sidechainLevelDb { -120.0f };
+    std::atomic<bool> sidechainActive { false };
+    std::int64_t samplesSinceKey = std::int64_t (1) << 30;
+    std::atomic<int> meterSerial { 0 };
+
+    /** The channel gang, for tests that drive its ticks directly. */
+    orvane::ChannelGang& getGang() noexcept { return *gang; }
+
+    // Read-only accessors for tests and the host check.
+    int getOversampleFactor() const noexcept { return oversampleFactor; }
+    int getChunkSize() const noexcept { return chunkSize; }
+    double getProcessRate() const noexcept { return processRate; }
+    const ChannelState& getChannelState (int ch) const noexcept { return channelState[(size_t) ch]; }
+
+    /** Runs the compressor/limiter core on one chunk. Public so tests can
+        drive it with a known block and side-chain. */
+    void processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
+
+private:
+    static BusesProperties makeBuses();
+    void updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept;
+
+    std::unique_ptr<orvane::ChannelGang> gang;
+
+    std::array<ChannelState, 2> channelState;
+
+    std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw {};
+    std::atomic<float>* stereoRaw = nullptr;
+    std::atomic<float>* externalRaw = nullptr;
+    std::atomic<float>* powerRaw = nullptr;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> powerMix;
+    double processRate = 48000.0;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    int oversampleFactor = 1;
+    int chunkSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneCorlithAudioProcessor)
+};

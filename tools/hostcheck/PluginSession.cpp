@@ -1,0 +1,42 @@
+#include "tools/hostcheck/PluginSession.h"
+
+PluginSession::PluginSession (const juce::File& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+        error = "no plug-in found in " + bundle.getFullPathName();
+    else
+        description = std::make_unique<juce::PluginDescription> (*found[0]);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginSession::createInstance (double sampleRate, int blockSize)
+{
+    if (description == nullptr)
+        return nullptr;
+    juce::String message;
+    auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, message);
+    if (instance == nullptr)
+        error = message;
+    return instance;
+}
+
+void PluginSession::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void PluginSession::prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
+{
+    instance.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance.prepareToPlay (sampleRate, blockSize);
+    pumpMessages();
+}
+
+juce::AudioProcessorParameter* PluginSession::findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}

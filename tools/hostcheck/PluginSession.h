@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** Loads the bundle's plug-in through JUCE's VST3 hosting. */
+class PluginSession
+{
+public:
+    explicit PluginSession (const juce::File& bundle);
+
+    bool isLoaded() const noexcept { return description != nullptr; }
+    const juce::PluginDescription& getDescription() const { return *description; }
+    const juce::String& getError() const noexcept { return error; }
+
+    /** A fresh instance, or null (with getError set). */
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0, int blockSize = 512);
+
+    /** Prepares and pumps the message loop so asynchronous updates (latency)
+        reach the host side. */
+    static void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
+    static void pumpMessages (int milliseconds = 200);
+
+    /** The hosted parameter whose name is given, or null. */
+    static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+
+private:
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::PluginDescription> description;
+    juce::String error;
+};
