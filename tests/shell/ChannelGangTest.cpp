@@ -134,8 +134,9 @@ TEST_F (Gang, LinkOffAndOnWithinOneTickCopiesNothing)
 
 TEST (GangTolerance, ChangesBelowOneMillionthAreNotMirrored)
 {
-    juce::AudioParameterFloat first ({ "a_1", 1 }, "A 1", 0.0f, 1.0f, 0.5f);
-    juce::AudioParameterFloat second ({ "a_2", 1 }, "A 2", 0.0f, 1.0f, 0.5f);
+    // A continuous pair: our own choices cannot move by less than one step.
+    juce::AudioParameterFloat first ({ "a_1", 1 }, "A 1", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f);
+    juce::AudioParameterFloat second ({ "a_2", 1 }, "A 2", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f);
     orvane::ChannelGang gang ({ { &first, &second } }, [] { return true; });
     gang.timerCallback();
 
@@ -155,7 +156,7 @@ TEST (GangTolerance, ChangesBelowOneMillionthAreNotMirrored)
         void parameterGestureChanged (int, bool) override { ++gestures; }
     } counter;
     second.addListener (&counter);
-    orvane::ChannelGang::set (&second, second.getValue());
+    orvane::ChannelGang::set (&second, static_cast<juce::AudioProcessorParameter&> (second).getValue());
     EXPECT_EQ (counter.gestures, 0);
     second.removeListener (&counter);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <type_traits>
+
 /** Prints what the host sees and counts failed checks. */
 class Report
 {
@@ -25,7 +27,10 @@ private:
     template <typename T>
     static juce::String toText (const T& v)
     {
-        return "\"" + juce::String (v) + "\"";
+        if constexpr (std::is_same_v<T, bool>)
+            return v ? "true" : "false";
+        else
+            return "\"" + juce::String (v) + "\"";
     }
     int failed = 0, passed = 0;
 };

@@ -97,7 +97,6 @@ void checkLayouts (PluginSession& session, Report& report)
         { "mono -> mono, side-chain disabled", Set::mono(), Set::mono(), Set::disabled(), true },
         { "mono -> stereo refused", Set::mono(), Set::stereo(), Set::stereo(), false },
         { "5.1 -> 5.1 refused", Set::create5point1(), Set::create5point1(), Set::stereo(), false },
-        { "no main input refused", Set::disabled(), Set::stereo(), Set::stereo(), false },
         { "3-channel side-chain refused", Set::stereo(), Set::stereo(), Set::createLCR(), false },
     };
     for (const auto& c : cases)
@@ -108,6 +107,32 @@ void checkLayouts (PluginSession& session, Report& report)
         layout.outputBuses.add (c.out);
         report.equal (instance->checkBusesLayoutSupported (layout), c.accepted, c.what);
     }
+}
+
+// VST3 has no layout without the main input bus; a host may still
+// deactivate it, which JUCE's wrapper always allows. The unit must then stay
+// silent and well-behaved rather than refuse.
+void checkDeactivatedMainInput (PluginSession& session, Report& report)
+{
+    auto instance = session.createInstance();
+    if (instance == nullptr)
+        return;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! report.check (instance->setBusesLayout (layout), "the host deactivates the main input"))
+        return;
+    PluginSession::prepare (*instance, 48000.0, 256);
+    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, 256);
+    juce::MidiBuffer midi;
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (ch, i, 0.5f);
+    instance->processBlock (buffer, midi);
+    report.near (buffer.getMagnitude (0, 0, 256), 0.0, 0.0, "with the main input deactivated the output is silent");
+    instance->releaseResources();
 }
 
 void checkParameters (PluginSession& session, Report& report)
@@ -231,6 +256,7 @@ void checkStateRoundTrip (PluginSession& session, Report& report)
 
 RegisterChecks identity ("1 identity", checkIdentity);
 RegisterChecks layouts ("2 bus layouts", checkLayouts);
+RegisterChecks deactivated ("2b deactivated main input", checkDeactivatedMainInput);
 RegisterChecks parameters ("3 parameters", checkParameters);
 RegisterChecks programs ("4 programs", checkPrograms);
 RegisterChecks processing ("5 latency and processing", checkLatencyAndProcessing);
