@@ -113,3 +113,13 @@ TEST_F (ProcessorShell, RawValuesFollowTheParameters)
     EXPECT_EQ (processor.apvts.getRawParameterValue ("compThr_2")->load(), 12.0f);
     EXPECT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 0.0f);
 }
+
+TEST_F (ProcessorShell, EditorOpensRendersAndCloses)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_GT (editor->getWidth(), 0);
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (image.getWidth(), editor->getWidth());
+    processor.editorBeingDeleted (editor.get());
+}
