@@ -28,8 +28,11 @@ set(ORVANE_SOURCES
   processor/BlockPipeline.cpp
   processor/CompressorCore.cpp
   processor/SidechainActivity.cpp
+  processor/HalfBandOversampler.cpp
   presets/FactoryPresets.cpp
   presets/PresetManager.cpp
+  presets/PresetFile.cpp
+  presets/XmlReading.cpp
   editor/PluginEditor.cpp)
 list(TRANSFORM ORVANE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 target_sources(OrvaneCorlith PRIVATE ${ORVANE_SOURCES})
@@ -41,6 +44,7 @@ juce_generate_juce_header(OrvaneCorlith)
 set_source_files_properties(
   ${PROJECT_SOURCE_DIR}/processor/CompressorCore.cpp
   ${PROJECT_SOURCE_DIR}/processor/BlockPipeline.cpp
+  ${PROJECT_SOURCE_DIR}/processor/HalfBandOversampler.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 
 get_target_property(_lv2uri OrvaneCorlith JUCE_LV2URI)
@@ -70,3 +74,12 @@ orvane_own_sources_warnings(OrvaneCorlith)
 
 set(ORVANE_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/VST3/Orvane Corlith.vst3")
 set(ORVANE_LV2_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/LV2/Orvane Corlith.lv2")
+
+# Mend the LV2 scale points JUCE 7.0.5 writes at normalised values (see
+# tools/lv2fix). Runs after JUCE's own post-build step that writes dsp.ttl.
+add_executable(orvane_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/FixScalePoints.cpp)
+target_compile_options(orvane_lv2fix PRIVATE ${ORVANE_WARNINGS})
+add_dependencies(OrvaneCorlith_LV2 orvane_lv2fix)
+add_custom_command(TARGET OrvaneCorlith_LV2 POST_BUILD
+  COMMAND orvane_lv2fix "${ORVANE_LV2_BUNDLE}/dsp.ttl"
+  VERBATIM)

@@ -1,4 +1,430 @@
+// The compressor/limiter core, run once per chunk. Both channels run the
+// same steps side by side (one lane each), and the work is done in runs of
+// up to 64 samples, one step at a time over the run, so the logarithms and
+// exponentials of a run can be computed together. Every value is the same as
+// running the steps sample by sample and channel by channel: each step only
+// depends on earlier steps of the same or earlier samples, and the stereo
+// link is the only place where the channels meet.
 #include "processor/PluginProcessor.h"
 
-// TEMPORARY until the signal path lands.
-void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float>, const juce::AudioBuffer<float>*, int) noexcept {}
+#include "processor/BlockMath.h"
+#include "processor/ChannelSettings.h"
+#include "processor/DetectorSteps.h"
+#include "processor/MeterAccumulator.h"
+#include "processor/OutputStage.h"
+
+namespace
+{
+using namespace orvane;
+
+constexpr int runLength = 64;
+constexpr float dbToNepers = 0.11512925f; // ln 10 / 20
+
+using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+using LanePole = Pole<Lanes>;
+
+/** The ramp's next len values, every `stride`-th place; a ramp that stands
+    still needs no stepping. */
+void takeRamp (Ramp& ramp, float* dst, int len, int stride) noexcept
+{
+    if (!ramp.isSmoothing())
+    {
+        const float v = ramp.getTargetValue();
+        for (int i = 0; i < len; ++i)
+            dst[i * stride] = v;
+        return;
+    }
+    for (int i = 0; i < len; ++i)
+        dst[i * stride] = ramp.getNextValue();
+}
+
+/** The host-rate side-chain channel that keys one processed channel: its own
+    channel, or channel 0 of a mono side-chain. Missing samples are silence. */
+struct KeySource
+{
+    const float* samples = nullptr;
+    int length = 0;
+
+    float at (int k) const noexcept { return samples != nullptr && k < length ? finiteOrZero (samples[k]) : 0.0f; }
+};
+
+KeySource keySourceFor (const juce::AudioBuffer<float>* sidechain, int channel) noexcept
+{
+    if (sidechain == nullptr || sidechain->getNumChannels() < 1)
+        return {};
+    const int source = juce::jmin (channel, sidechain->getNumChannels() - 1);
+    return { sidechain->getReadPointer (source), sidechain->getNumSamples() };
+}
+
+LanePole poleOf (float a, float b, Lanes one) noexcept { return LanePole::of (Lanes::of (a, b), one); }
+
+/** Replaces each value of a run of channel pairs by its section's target:
+    the level above the threshold through the gain computer, or 0 where the
+    section is out. The values are natural logarithms of the envelopes; two
+    samples' pairs are done at once, a last odd pair on its own. */
+template <typename Computer>
+void targetsFromLogs (float* pairs, int len, const bool (&in)[2], const float (&thresholdDb)[2], Computer computer) noexcept
+{
+    const LaneMask inMask = LaneMask::twice (in[0], in[1]);
+    const Lanes thr = Lanes::twice (thresholdDb[0], thresholdDb[1]), toDb = Lanes::splat (dbPerNeper);
+    int i = 0;
+    for (; i + 2 <= len; i += 2)
+        keepWhere (inMask, computer (toDb * Lanes::load4 (pairs + 2 * i) - thr)).store4 (pairs + 2 * i);
+    for (; i < len; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            float& v = pairs[2 * i + c];
+            v = in[c] ? computer (Lanes::splat (dbPerNeper * v - thresholdDb[c])).lane0() : 0.0f;
+        }
+}
+
+/** Compressor gain computer on lanes: the knee is 10 dB wide, centred on the
+    threshold, and meets the straight part at u = +-5 dB. */
+struct CompressorComputer
+{
+    Lanes slope;
+    Lanes operator() (Lanes u) const noexcept
+    {
+        const Lanes two = Lanes::splat (2.0f), five = Lanes::splat (5.0f);
+        const Lanes twoU = two * u;
+        const Lanes knee = slope * ((u + five) * (u + five)) / Lanes::splat (20.0f);
+        return select (greaterOrEqual (twoU, Lanes::splat (10.0f)), slope * u, keepWhere (greater (twoU, Lanes::splat (-10.0f)), knee));
+    }
+};
+
+/** Limiter gain computer on lanes: a 1 dB knee and a slope of 0.995. */
+struct LimiterComputer
+{
+    Lanes operator() (Lanes u) const noexcept
+    {
+        const Lanes halfDb = Lanes::splat (0.5f);
+        const Lanes knee = Lanes::splat (0.995f * 0.5f) * ((u + halfDb) * (u + halfDb));
+        return select (greaterOrEqual (u, halfDb), Lanes::splat (0.995f) * u, keepWhere (greater (u, Lanes::splat (-0.5f)), knee));
+    }
+};
+
+/** Two channels' samples into channel pairs, a non-finite sample entering as
+    silence. Without a second channel its lane is silence. */
+void interleaveFinite (const float* a, const float* b, float* pairs, int len) noexcept
+{
+    const __m128 zero = _mm_setzero_ps();
+    // x - x is 0 for a finite x and NaN otherwise.
+    auto finite = [zero] (__m128 x) { return _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (x, x), zero), x); };
+    int i = 0;
+    for (; i + 4 <= len; i += 4)
+    {
+        const __m128 x = finite (_mm_loadu_ps (a + i));
+        const __m128 y = b != nullptr ? finite (_mm_loadu_ps (b + i)) : zero;
+        _mm_storeu_ps (pairs + 2 * i, _mm_unpacklo_ps (x, y));
+        _mm_storeu_ps (pairs + 2 * i + 4, _mm_unpackhi_ps (x, y));
+    }
+    for (; i < len; ++i)
+    {
+        pairs[2 * i] = finiteOrZero (a[i]);
+        pairs[2 * i + 1] = b != nullptr ? finiteOrZero (b[i]) : 0.0f;
+    }
+}
+
+/** Channel pairs back into the two channels (the second only if present). */
+void deinterleave (const float* pairs, float* a, float* b, int len) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= len; i += 4)
+    {
+        const __m128 p0 = _mm_loadu_ps (pairs + 2 * i), p1 = _mm_loadu_ps (pairs + 2 * i + 4);
+        _mm_storeu_ps (a + i, _mm_shuffle_ps (p0, p1, _MM_SHUFFLE (2, 0, 2, 0)));
+        if (b != nullptr)
+            _mm_storeu_ps (b + i, _mm_shuffle_ps (p0, p1, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    for (; i < len; ++i)
+    {
+        a[i] = pairs[2 * i];
+        if (b != nullptr)
+            b[i] = pairs[2 * i + 1];
+    }
+}
+
+/** A section switched out keeps its follower running but counts for nothing
+    from here on: its reductions become 0. Leaves -(C + D) ln10/20 in
+    `exponents`, ready for the exponential. */
+void gateReductions (float* comp, float* lim, float* exponents, int len, LaneMask compIn, LaneMask limIn) noexcept
+{
+    const Lanes toNepers = Lanes::splat (dbToNepers);
+    int i = 0;
+    for (; i + 2 <= len; i += 2)
+    {
+        const Lanes c = keepWhere (compIn, Lanes::load4 (comp + 2 * i)), d = keepWhere (limIn, Lanes::load4 (lim + 2 * i));
+        c.store4 (comp + 2 * i);
+        d.store4 (lim + 2 * i);
+        (negated (c + d) * toNepers).store4 (exponents + 2 * i);
+    }
+    for (; i < len; ++i)
+    {
+        const Lanes c = keepWhere (compIn, Lanes::load (comp + 2 * i)), d = keepWhere (limIn, Lanes::load (lim + 2 * i));
+        c.store (comp + 2 * i);
+        d.store (lim + 2 * i);
+        (negated (c + d) * toNepers).store (exponents + 2 * i);
+    }
+}
+
+/** Which of the two channels have an option on. */
+enum class Both
+{
+    none,
+    all,
+    mixed
+};
+
+Both bothOf (bool a, bool b) noexcept { return a && b ? Both::all : (!a && !b ? Both::none : Both::mixed); }
+
+/** One section's followers over a run of target pairs, linked at the
+    targets and after the followers when `link`. */
+void runFollowers (const float* targets, float* reductions, int len, Lanes& grState, Lanes& grSlowState,
+                   const FollowerCoefficients<Lanes, LaneMask>& coefficients, Both autoRecovery, bool link) noexcept
+{
+    // Local copies stay in registers; the stores below could otherwise alias them.
+    const auto c = coefficients;
+    Lanes gr = grState, grSlow = grSlowState;
+    auto run = [&] (auto step)
+    {
+        for (int i = 0; i < len; ++i)
+        {
+            Lanes target = Lanes::load (targets + 2 * i);
+            if (link)
+                target = linked (target);
+            step (target);
+            if (link)
+                gr = linked (gr);
+            gr.store (reductions + 2 * i);
+        }
+    };
+    if (autoRecovery == Both::all)
+        run ([&] (Lanes t) { autoFollowerStep (gr, grSlow, t, c); });
+    else if (autoRecovery == Both::none)
+    {
+        grSlow = Lanes::splat (0.0f);
+        run ([&] (Lanes t) { plainFollowerStep (gr, t, c); });
+    }
+    else
+        run ([&] (Lanes t) { followerStep (gr, grSlow, t, c); });
+    grState = gr;
+    grSlowState = grSlow;
+}
+} // namespace
+
+void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain,
+                                               int chunkStart) noexcept
+{
+    if (exactMath)
+        runCore<ExactMath> (block, sidechain, chunkStart);
+    else
+        runCore<FastMath> (block, sidechain, chunkStart);
+}
+
+template <typename Math>
+void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,
+                                           int chunkStart) noexcept
+{
+    const int numCh = (int) juce::jmin<size_t> (2, block.getNumChannels());
+    const int n = numCh > 0 ? (int) block.getNumSamples() : 0;
+    const bool link = stereoRaw->load (std::memory_order_relaxed) > 0.5f && numCh == 2;
+    const bool external = externalRaw->load (std::memory_order_relaxed) > 0.5f;
+    const bool powerOn = powerRaw->load (std::memory_order_relaxed) > 0.5f;
+
+    powerMix.setTargetValue (powerOn ? 1.0f : 0.0f);
+
+    // Controls and coefficients, once per call. A one-channel block runs
+    // lane 1 on a scratch copy of channel 2's state and never stores it.
+    const CoreCoefficients cc (processRate);
+    const OutputCoefficients oc (processRate);
+    ChannelSettings settings[2];
+    float* samples[2] = { nullptr, nullptr };
+    KeySource keys[2];
+    ChannelState scratch;
+    ChannelState* st[2] = { &channelState[0], numCh == 2 ? &channelState[1] : &scratch };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& raw = channelRaw[(size_t) c];
+        settings[c] = ChannelSettings::read (raw, processRate, compRecSeconds, limRecSeconds, ratioOf);
+        st[c]->outEnvRelease = oc.envRelease;
+        if (c < numCh)
+        {
+            st[c]->makeupGain.setTargetValue (makeupGainOf (raw[ParamIndex::gain]->load (std::memory_order_relaxed)));
+            st[c]->channelMix.setTargetValue (raw[ParamIndex::bypass]->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
+            samples[c] = block.getChannelPointer ((size_t) c);
+            if (external)
+                keys[c] = keySourceFor (sidechain, c);
+        }
+    }
+    if (numCh == 1)
+        settings[1] = settings[0]; // the scratch lane runs channel 1's settings on silence
+    const auto& s0 = settings[0];
+    const auto& s1 = settings[1];
+
+    const Lanes zero = Lanes::splat (0.0f), one = Lanes::splat (1.0f);
+    const auto detectorPoles =
+        PoleChoice<Lanes>::of (LanePole::of (Lanes::splat (cc.detAttack), one), LanePole::of (Lanes::splat (cc.detRelease), one));
+    const LanePole slowAttack = LanePole::of (Lanes::splat (cc.slowAttack), one);
+    const Lanes hpCoef = Lanes::splat (cc.hpCoef);
+    const LaneMask highPass = LaneMask::of (s0.compHighPass, s1.compHighPass);
+    auto follower =
+        [&] (float attack0, float attack1, float release0, float release1, float slowRelease0, float slowRelease1, bool auto0, bool auto1)
+    {
+        return FollowerCoefficients<Lanes, LaneMask>{
+            PoleChoice<Lanes>::of (poleOf (attack0, attack1, one), poleOf (release0, release1, one)),
+            PoleChoice<Lanes>::of (slowAttack, poleOf (slowRelease0, slowRelease1, one)), LaneMask::of (auto0, auto1)
+        };
+    };
+    const auto compFollower = follower (s0.compAttack, s1.compAttack, s0.compRelease, s1.compRelease, s0.compSlowRelease,
+                                        s1.compSlowRelease, s0.compAuto, s1.compAuto);
+    const auto limFollower =
+        follower (s0.limAttack, s1.limAttack, s0.limRelease, s1.limRelease, s0.limSlowRelease, s1.limSlowRelease, s0.limAuto, s1.limAuto);
+    const OutputConstants<Lanes> out{ LanePole::of (Lanes::splat (oc.envRelease), one),
+                                      LanePole::of (Lanes::splat (oc.lowCoef), one),
+                                      LanePole::of (Lanes::splat (oc.dcCoef), one),
+                                      zero,
+                                      Lanes::splat (1e-9f),
+                                      Lanes::splat (24.0f),
+                                      Lanes::splat (0.00034f),
+                                      Lanes::splat (0.00072f),
+                                      Lanes::splat (0.8f),
+                                      Lanes::splat (0.6f),
+                                      Lanes::splat (0.0022f),
+                                      Lanes::splat (8.0f) };
+    const Lanes floor = Lanes::splat (silenceFloor), half = Lanes::splat (0.5f);
+    const LaneMask compInTwice = LaneMask::twice (s0.compIn, s1.compIn), limInTwice = LaneMask::twice (s0.limIn, s1.limIn);
+    const Both highPassOn = bothOf (s0.compHighPass, s1.compHighPass);
+    const Both compAuto = bothOf (s0.compAuto, s1.compAuto), limAuto = bothOf (s0.limAuto, s1.limAuto);
+    const CompressorComputer compressorComputer{ Lanes::twice (s0.slope, s1.slope) };
+    const bool compIn[2] = { s0.compIn, s1.compIn }, limIn[2] = { s0.limIn, s1.limIn };
+    const float compThr[2] = { s0.compThrDb, s1.compThrDb }, limThr[2] = { s0.limThrDb, s1.limThrDb };
+    const bool anyCompIn = s0.compIn || (numCh == 2 && s1.compIn), anyLimIn = s0.limIn || (numCh == 2 && s1.limIn);
+
+    // The running state of both channels as lanes.
+    Lanes hpOut = Lanes::of (st[0]->hpOut, st[1]->hpOut), hpIn = Lanes::of (st[0]->hpIn, st[1]->hpIn);
+    Lanes compEnv = Lanes::of (st[0]->compEnv, st[1]->compEnv), limEnv = Lanes::of (st[0]->limEnv, st[1]->limEnv);
+    Lanes compGr = Lanes::of (st[0]->compGr, st[1]->compGr), limGr = Lanes::of (st[0]->limGr, st[1]->limGr);
+    Lanes compGrSlow = Lanes::of (st[0]->compGrSlow, st[1]->compGrSlow), limGrSlow = Lanes::of (st[0]->limGrSlow, st[1]->limGrSlow);
+    OutputState<Lanes> outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv), Lanes::of (st[0]->lowBand, st[1]->lowBand),
+                                 Lanes::of (st[0]->dcLevel, st[1]->dcLevel) };
+    MeterMaxima maxima;
+
+    // Channel pairs, channel 1 then channel 2, sample by sample.
+    alignas (16) float power[runLength];
+    alignas (16) float dry[2 * runLength], detector[2 * runLength], makeup[2 * runLength], mix[2 * runLength];
+    alignas (16) float work[2 * runLength], compGrs[2 * runLength], limGrs[2 * runLength], result[2 * runLength];
+
+    for (int start = 0; start < n; start += runLength)
+    {
+        const int len = juce::jmin (runLength, n - start);
+
+        // Inputs and ramps. A non-finite input enters as silence; the side-
+        // chain stays at the host rate, each of its samples keying
+        // oversampleFactor processed samples.
+        takeRamp (powerMix, power, len, 1);
+        for (int c = 0; c < 2; ++c)
+        {
+            if (c >= numCh)
+            {
+                for (int i = 0; i < len; ++i)
+                    detector[2 * i + c] = makeup[2 * i + c] = mix[2 * i + c] = 0.0f;
+                continue;
+            }
+            // The make-up reaches the limiter and the output only while the
+            // compressor is in; otherwise it is exactly 1.
+            takeRamp (st[c]->makeupGain, makeup + c, len, 2);
+            if (!compIn[c])
+                for (int i = 0; i < len; ++i)
+                    makeup[2 * i + c] = 1.0f;
+            takeRamp (st[c]->channelMix, mix + c, len, 2);
+            if (external)
+                for (int i = 0; i < len; ++i)
+                    detector[2 * i + c] = keys[c].at ((start + i) / oversampleFactor + chunkStart);
+        }
+        interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, dry, len);
+        if (!external)
+            std::copy (dry, dry + 2 * len, detector);
+
+        // Compressor detector: optional high-pass, then the peak envelope.
+        for (int i = 0; i < len; ++i)
+        {
+            const Lanes d = Lanes::load (detector + 2 * i);
+            Lanes s = d;
+            if (highPassOn == Both::all)
+                s = highPassStep (hpOut, hpIn, d, hpCoef);
+            else if (highPassOn == Both::mixed)
+                s = highPassStep (hpOut, hpIn, d, hpCoef, highPass);
+            else
+                hpIn = d; // hpOut stays 0
+            compEnv = envelopeStep (compEnv, absOf (s), detectorPoles);
+            (compEnv + floor).store (work + 2 * i);
+        }
+        if (highPassOn == Both::none)
+            hpOut = zero;
+        if (anyCompIn)
+            Math::log (work, 2 * len);
+        targetsFromLogs (work, len, compIn, compThr, compressorComputer);
+        runFollowers (work, compGrs, len, compGr, compGrSlow, compFollower, compAuto, link);
+
+        // Limiter detector: it sees what the compressor (by its follower,
+        // in or out) and, with the compressor in, the make-up leave.
+        for (int i = 0; i < 2 * len; ++i)
+            work[i] = -compGrs[i] * dbToNepers;
+        Math::exp (work, 2 * len);
+        for (int i = 0; i < len; ++i)
+        {
+            const Lanes v = absOf (Lanes::load (detector + 2 * i)) * Lanes::load (work + 2 * i) * Lanes::load (makeup + 2 * i);
+            limEnv = envelopeStep (limEnv, v, detectorPoles);
+            (limEnv + floor).store (work + 2 * i);
+        }
+        if (anyLimIn)
+            Math::log (work, 2 * len);
+        targetsFromLogs (work, len, limIn, limThr, LimiterComputer{});
+        runFollowers (work, limGrs, len, limGr, limGrSlow, limFollower, limAuto, link);
+
+        // A section switched out keeps its follower running but counts for
+        // nothing from here on.
+        gateReductions (compGrs, limGrs, work, len, compInTwice, limInTwice);
+        Math::exp (work, 2 * len);
+
+        // Output stage and meters.
+        for (int i = 0; i < len; ++i)
+        {
+            const int k = 2 * i;
+            const Lanes c = Lanes::load (compGrs + k), d = Lanes::load (limGrs + k), m = Lanes::load (mix + k);
+            const Lanes y = outputStep (outState, out, Lanes::load (dry + k), Lanes::load (work + k), c, d, Lanes::load (makeup + k),
+                                        Lanes::splat (power[i]) * m);
+            y.store (result + k);
+            if (powerOn)
+                maxima.take (c, d, m, half);
+        }
+        deinterleave (result, samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, len);
+    }
+
+    // Keep the state, publish the readings of this call, then count it.
+    auto keep = [&st, numCh] (float ChannelState::*field, Lanes v)
+    {
+        st[0]->*field = v.lane0();
+        if (numCh == 2)
+            st[1]->*field = v.lane1();
+    };
+    keep (&ChannelState::hpOut, hpOut);
+    keep (&ChannelState::hpIn, hpIn);
+    keep (&ChannelState::compEnv, compEnv);
+    keep (&ChannelState::limEnv, limEnv);
+    keep (&ChannelState::compGr, compGr);
+    keep (&ChannelState::limGr, limGr);
+    keep (&ChannelState::compGrSlow, compGrSlow);
+    keep (&ChannelState::limGrSlow, limGrSlow);
+    keep (&ChannelState::outEnv, outState.outEnv);
+    keep (&ChannelState::lowBand, outState.lowBand);
+    keep (&ChannelState::dcLevel, outState.dcLevel);
+
+    MeterMaxima::publish (grReadings[0], maxima.total.lane0(), maxima.comp.lane0(), maxima.lim.lane0());
+    if (numCh == 2)
+        MeterMaxima::publish (grReadings[1], maxima.total.lane1(), maxima.comp.lane1(), maxima.lim.lane1());
+    else
+        MeterMaxima::publish (grReadings[1], 0.0f, 0.0f, 0.0f);
+    meterSerial.fetch_add (1, std::memory_order_relaxed);
+}

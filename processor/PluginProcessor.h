@@ -6,6 +6,7 @@
 #include "processor/ChannelGang.h"
 #include "processor/ChannelState.h"
 #include "processor/GrReading.h"
+#include "processor/HalfBandOversampler.h"
 
 #include <array>
 #include <atomic>
@@ -90,6 +91,11 @@ public:
         drive it with a known block and side-chain. */
     void processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
 
+    /** Selects the exact formulation (the C library's log and exp one value
+        at a time, the framework's oversampler) instead of the fast path. For
+        tests that compare the two. */
+    void setExactMath (bool shouldUseExactMath) noexcept { exactMath = shouldUseExactMath; }
+
 private:
     static BusesProperties makeBuses();
     void updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept;
@@ -108,6 +114,14 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     int oversampleFactor = 1;
     int chunkSize = 0;
+    bool exactMath = false;
+    // The same filters as `oversampler`, computed without shifting state;
+    // used unless exact arithmetic is asked for or its design differs.
+    orvane::HalfBandOversampler fastOversampler;
+    bool fastOversamplerReady = false;
+
+    template <typename Math>
+    void runCore (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneCorlithAudioProcessor)
 };

@@ -1,4 +1,66 @@
+// Preparation: whether to oversample, the oversampler and its latency, and a
+// fresh start for every piece of signal state.
 #include "processor/PluginProcessor.h"
 
-// TEMPORARY until the signal path lands.
-void OrvaneCorlithAudioProcessor::prepareToPlay (double, int spb) { chunkSize = juce::jmax (spb, 1); }
+#include "processor/ChannelSettings.h"
+#include "processor/ParameterIds.h"
+
+namespace
+{
+// Above this host rate the signal is processed as it comes.
+constexpr double highestOversampledRate = 100000.0;
+} // namespace
+
+void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int spb = juce::jmax (maximumExpectedSamplesPerBlock, 1);
+    chunkSize = spb;
+
+    if (sampleRate <= highestOversampledRate)
+    {
+        oversampleFactor = 2;
+        // One 2x stage of half-band equiripple FIRs at maximum quality, with
+        // a fractional delay that makes the latency a whole number of samples.
+        auto fresh = std::make_unique<juce::dsp::Oversampling<float>> (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                                                                       true, true);
+        oversampler = std::move (fresh);
+        oversampler->initProcessing ((size_t) spb);
+        setLatencySamples (juce::roundToInt (oversampler->getLatencyInSamples()));
+
+        fastOversamplerReady = fastOversampler.prepare (spb, 0.05f, -90.0f, 0.06f, -75.0f) &&
+                               fastOversampler.getLatencyInSamples() == oversampler->getLatencyInSamples();
+    }
+    else
+    {
+        oversampleFactor = 1;
+        oversampler.reset();
+        fastOversamplerReady = false;
+        setLatencySamples (0);
+    }
+
+    processRate = oversampleFactor * sampleRate;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& st = channelState[(size_t) c];
+        const auto& raw = channelRaw[(size_t) c];
+        st.hpOut = st.hpIn = 0.0f;
+        st.compEnv = st.limEnv = 0.0f;
+        st.compGr = st.limGr = 0.0f;
+        st.compGrSlow = st.limGrSlow = 0.0f;
+        st.dcLevel = st.lowBand = st.outEnv = 0.0f;
+        st.outEnvRelease = 0.999f;
+
+        st.makeupGain.reset (processRate, 0.03);
+        st.makeupGain.setCurrentAndTargetValue (orvane::makeupGainOf (raw[ParamIndex::gain]->load()));
+        st.channelMix.reset (processRate, 0.02);
+        st.channelMix.setCurrentAndTargetValue (raw[ParamIndex::bypass]->load() > 0.5f ? 0.0f : 1.0f);
+
+        grReadings[(size_t) c].total.store (0.0f);
+        grReadings[(size_t) c].comp.store (0.0f);
+        grReadings[(size_t) c].lim.store (0.0f);
+    }
+
+    powerMix.reset (processRate, 0.02);
+    powerMix.setCurrentAndTargetValue (powerRaw->load() > 0.5f ? 1.0f : 0.0f);
+}

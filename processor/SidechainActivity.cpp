@@ -1,4 +1,62 @@
+// The side-chain chip's two values: a peak level that jumps up at once and
+// falls 3 dB per host block, and whether a key signal (a block peak above
+// -70 dBFS) arrived within the last two seconds.
 #include "processor/PluginProcessor.h"
 
-// TEMPORARY until the signal path lands.
-void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuffer<float>&, int, double) noexcept {}
+namespace
+{
+constexpr float levelFloorDb = -120.0f;
+constexpr float fallPerBlockDb = 3.0f;
+constexpr float keyThresholdDb = -70.0f;
+
+float decayed (float levelDb) noexcept { return levelDb - fallPerBlockDb > levelFloorDb ? levelDb - fallPerBlockDb : levelFloorDb; }
+} // namespace
+
+void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept
+{
+    const auto decay = [this]
+    { sidechainLevelDb.store (decayed (sidechainLevelDb.load (std::memory_order_relaxed)), std::memory_order_relaxed); };
+
+    const auto* bus = getBusCount (true) > 1 ? getBus (true, 1) : nullptr;
+    if (bus == nullptr || !bus->isEnabled() || bus->getNumberOfChannels() < 1 || numSamples == 0)
+    {
+        decay();
+        sidechainActive.store (false, std::memory_order_relaxed);
+        return;
+    }
+
+    // The side-chain's channels in the host buffer, at most its first two.
+    const int first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+    const int present = juce::jlimit (0, 2, juce::jmin (bus->getNumberOfChannels(), buffer.getNumChannels() - first));
+
+    if (present == 0)
+    {
+        decay();
+        samplesSinceKey += numSamples;
+        sidechainActive.store (false, std::memory_order_relaxed);
+        return;
+    }
+
+    float peak = 0.0f;
+    for (int ch = first; ch < first + present; ++ch)
+        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
+
+    const float levelDb = peak > 0.0f ? 20.0f * std::log10 (peak) : levelFloorDb;
+    if (peak > 0.0f && levelDb > levelFloorDb)
+    {
+        sidechainLevelDb.store (juce::jmax (sidechainLevelDb.load (std::memory_order_relaxed) - fallPerBlockDb, levelDb),
+                                std::memory_order_relaxed);
+        if (levelDb > keyThresholdDb)
+            samplesSinceKey = 0;
+        else
+            samplesSinceKey += numSamples;
+    }
+    else
+    {
+        decay();
+        samplesSinceKey += numSamples;
+    }
+
+    const std::int64_t window = hostRate > 0.0 ? (std::int64_t) (2.0 * hostRate) : 96000;
+    sidechainActive.store (samplesSinceKey < window, std::memory_order_relaxed);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// Two channels side by side: the detectors, followers and output stage of
+// both channels run the same steps in lock-step, so each step is one vector
+// operation on a pair of lanes. Lane 0 is channel 1, lane 1 channel 2. Every
+// lane operation is the same IEEE single-precision operation as its scalar
+// counterpart, so results are identical to running the channels one by one.
+//
+// The same free functions exist for plain floats, so the steps can be
+// written once for either.
+
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+
+namespace orvane
+{
+
+struct Lanes
+{
+    __m128 v;
+
+    static Lanes splat (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static Lanes of (float a, float b) noexcept { return { _mm_setr_ps (a, b, 0.0f, 0.0f) }; }
+    static Lanes twice (float a, float b) noexcept { return { _mm_setr_ps (a, b, a, b) }; }
+    /** Two samples' channel pairs at once. */
+    static Lanes load4 (const float* pairs) noexcept { return { _mm_loadu_ps (pairs) }; }
+    void store4 (float* pairs) const noexcept { _mm_storeu_ps (pairs, v); }
+    /** Channel 1 and channel 2 values stored next to each other. */
+    static Lanes load (const float* pair) noexcept
+    {
+        // A 64-bit integer load, which may alias the floats (a double load may not).
+        return { _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pair))) };
+    }
+    void store (float* pair) const noexcept { _mm_storel_epi64 (reinterpret_cast<__m128i*> (pair), _mm_castps_si128 (v)); }
+    float lane0() const noexcept { return _mm_cvtss_f32 (v); }
+    float lane1() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
+};
+
+inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+inline Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+
+/** A lane-wise condition: all bits set where true. */
+struct LaneMask
+{
+    __m128 m;
+    static LaneMask of (bool a, bool b) noexcept { return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, 0, 0)) }; }
+    /** The two channels' conditions repeated: two samples' worth of pairs. */
+    static LaneMask twice (bool a, bool b) noexcept
+    {
+        return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, a ? -1 : 0, b ? -1 : 0)) };
+    }
+};
+
+inline LaneMask greater (Lanes a, Lanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
+inline LaneMask greaterOrEqual (Lanes a, Lanes b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+inline LaneMask operator&& (LaneMask a, LaneMask b) noexcept { return { _mm_and_ps (a.m, b.m) }; }
+inline Lanes select (LaneMask m, Lanes a, Lanes b) noexcept { return { _mm_or_ps (_mm_and_ps (m.m, a.v), _mm_andnot_ps (m.m, b.v)) }; }
+/** The bits in which a and b differ: b ^ flip is a. */
+inline Lanes bitDifference (Lanes a, Lanes b) noexcept { return { _mm_xor_ps (a.v, b.v) }; }
+/** base with `flip` applied where the mask holds: a choice between two
+    constants in two instructions (an and, an xor). */
+inline Lanes flipWhere (LaneMask m, Lanes base, Lanes flip) noexcept { return { _mm_xor_ps (base.v, _mm_and_ps (m.m, flip.v)) }; }
+
+/** a where the mask holds, else 0. */
+inline Lanes keepWhere (LaneMask m, Lanes a) noexcept { return { _mm_and_ps (m.m, a.v) }; }
+inline Lanes maxOf (Lanes a, Lanes b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+inline Lanes minOf (Lanes a, Lanes b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+inline Lanes absOf (Lanes a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+inline Lanes negated (Lanes a) noexcept { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
+
+/** Stereo link: both lanes take the larger of the two. */
+inline Lanes linked (Lanes a) noexcept { return { _mm_max_ps (a.v, _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 3, 0, 1))) }; }
+
+// Plain-float counterparts.
+inline bool greater (float a, float b) noexcept { return a > b; }
+inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
+inline float keepWhere (bool m, float a) noexcept { return m ? a : 0.0f; }
+inline float bitDifference (float, float) noexcept { return 0.0f; } // a float choice keeps both values
+inline float maxOf (float a, float b) noexcept { return std::max (a, b); }
+inline float minOf (float a, float b) noexcept { return std::min (a, b); }
+inline float absOf (float a) noexcept { return std::abs (a); }
+
+} // namespace orvane

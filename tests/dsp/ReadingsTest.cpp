@@ -1,0 +1,267 @@
+// What the processor publishes for the editor: gain-reduction readings,
+// the call counter, and the side-chain level and activity.
+#include "tests/dsp/DspRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace dsptest;
+
+namespace
+{
+void reducing (Rig& rig)
+{
+    neutral (rig);
+    rig.setBoth ("compIn", 1);
+    rig.setBoth ("limIn", 1);
+    rig.setBoth ("compThr", 0);
+    rig.setBoth ("limThr", 0);
+    rig.setBoth ("gain", 10);
+}
+
+struct Reading
+{
+    float total, comp, lim;
+};
+
+Reading readingOf (Rig& rig, int ch)
+{
+    const auto& r = rig->grReadings[(size_t) ch];
+    return { r.total.load(), r.comp.load(), r.lim.load() };
+}
+} // namespace
+
+TEST (Readings, PeakReductionOfTheCallAndTheCallCounter)
+{
+    Rig rig;
+    reducing (rig);
+    rig.prepare (48000.0, 512);
+    const int before = rig->meterSerial.load();
+    rig.coreConstant (2, 0.5f, 0.5);
+    const auto r = readingOf (rig, 0);
+    EXPECT_NEAR (r.comp, rig.state (0).compGr, 1e-3f);
+    EXPECT_NEAR (r.lim, rig.state (0).limGr, 1e-3f);
+    EXPECT_NEAR (r.total, r.comp + r.lim, 1e-3f);
+    EXPECT_GT (r.comp, 1.0f);
+    EXPECT_GT (r.lim, 1.0f);
+    EXPECT_EQ (rig->meterSerial.load() - before, (int) (0.5 * 96000 / 256) + 1);
+}
+
+TEST (Readings, PowerOffReadsZeroWhileTheCoreKeepsRunning)
+{
+    Rig rig;
+    reducing (rig);
+    rig.prepare (48000.0, 512);
+    rig.coreConstant (2, 0.5f, 0.2);
+    rig.set ("power", 0);
+    juce::AudioBuffer<float> block (2, 16);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 16);
+    rig.core (block);
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto r = readingOf (rig, c);
+        EXPECT_EQ (r.total + r.comp + r.lim, 0.0f);
+    }
+    EXPECT_GT (rig.state (0).compGr, 1.0f);
+}
+
+TEST (Readings, BypassZeroesTheTotalPastHalfTheRampAndSectionsOutZeroTheirField)
+{
+    Rig rig;
+    reducing (rig);
+    rig.prepare (48000.0, 512);
+    rig.coreConstant (2, 0.5f, 0.2);
+
+    // 1 ms blocks at 96 kHz; the 20 ms ramp passes one half after 10 ms.
+    rig.set ("bypass_1", 1);
+    juce::AudioBuffer<float> block (2, 96);
+    std::vector<Reading> seen;
+    for (int k = 0; k < 12; ++k)
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 96);
+        rig.core (block);
+        seen.push_back (readingOf (rig, 0));
+    }
+    EXPECT_GT (seen[8].total, 1.0f);
+    EXPECT_EQ (seen[10].total, 0.0f);
+    EXPECT_EQ (seen[11].total, 0.0f);
+    EXPECT_GT (seen[11].comp, 1.0f);
+    EXPECT_GT (seen[11].lim, 1.0f);
+    EXPECT_GT (readingOf (rig, 1).total, 1.0f);
+
+    // Sections out read zero at once, while their followers still recover.
+    rig.set ("compIn_2", 0);
+    rig.set ("limIn_2", 0);
+    block.clear();
+    rig.core (block);
+    const auto r = readingOf (rig, 1);
+    EXPECT_EQ (r.comp, 0.0f);
+    EXPECT_EQ (r.lim, 0.0f);
+    EXPECT_EQ (r.total, 0.0f);
+    EXPECT_GT (rig.state (1).compGr, 1.0f);
+}
+
+namespace
+{
+struct MonoCase
+{
+    const char* what;
+    double rate;
+    int external;
+    bool secondReads;
+};
+
+class MonoMain : public ::testing::TestWithParam<MonoCase>
+{
+};
+} // namespace
+
+TEST_P (MonoMain, SecondChannelReadings)
+{
+    const auto c = GetParam();
+    Rig rig;
+    reducing (rig);
+    rig.set ("external", (float) c.external);
+    ASSERT_TRUE (rig.layout (Set::mono(), Set::mono()));
+    rig.prepare (c.rate, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512); // main, side-chain
+    juce::MidiBuffer midi;
+    for (int k = 0; k < 20; ++k)
+    {
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, 512);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.5f, 512);
+        rig->processBlock (buffer, midi);
+    }
+    EXPECT_GT (readingOf (rig, 0).total, 1.0f) << c.what;
+    if (c.secondReads)
+        EXPECT_GT (readingOf (rig, 1).total, 1.0f) << c.what;
+    else
+        EXPECT_EQ (readingOf (rig, 1).total, 0.0f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, MonoMain,
+                          ::testing::Values (MonoCase{ "host rate: one channel only", 192000.0, 0, false },
+                                             MonoCase{ "oversampled: a silent second channel", 48000.0, 0, false },
+                                             MonoCase{ "oversampled and keyed: the second channel reduces", 48000.0, 1, true }));
+
+// ---------------------------------------------------------------------------
+// Side-chain activity
+
+namespace
+{
+/** Stereo main and side-chain at 48 kHz, 512-sample blocks. */
+class SidechainActivity : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (rig.layout (Set::stereo(), Set::stereo()));
+        rig.prepare (48000.0, 512);
+    }
+
+    /** One host block whose side-chain peak is `peak` (0 for silence). */
+    void block (float peak)
+    {
+        juce::AudioBuffer<float> b (4, 512);
+        b.clear();
+        if (peak > 0.0f)
+        {
+            const auto tone = sine (1000.0, 48000.0, 512, 1.0f);
+            for (int i = 0; i < 512; ++i)
+                b.setSample (3, i, tone[(size_t) i] * peak * 0.5f);
+            b.setSample (2, 100, peak); // the peak itself, on the first side-chain channel
+        }
+        juce::MidiBuffer midi;
+        rig->processBlock (b, midi);
+    }
+
+    float level() { return rig->sidechainLevelDb.load(); }
+    bool active() { return rig->sidechainActive.load(); }
+
+    /** The float whose level, worked out as the processor does, is exactly db. */
+    static float peakForExactly (float db)
+    {
+        float p = (float) std::pow (10.0, db / 20.0);
+        for (int k = 0; k < 1000; ++k)
+        {
+            const float l = 20.0f * std::log10 (p);
+            if (l == db)
+                return p;
+            p = std::nextafter (p, l < db ? 1.0f : 0.0f);
+        }
+        return 0.0f;
+    }
+
+    Rig rig;
+};
+} // namespace
+
+TEST_F (SidechainActivity, QuietToneShowsItsLevelButIsNoKey)
+{
+    EXPECT_EQ (level(), -120.0f);
+    EXPECT_FALSE (active());
+    block (dbToGain (-80.0));
+    EXPECT_NEAR (level(), -80.0f, 0.01f);
+    EXPECT_FALSE (active());
+    block (dbToGain (-60.0));
+    EXPECT_NEAR (level(), -60.0f, 0.01f);
+    EXPECT_TRUE (active());
+}
+
+TEST_F (SidechainActivity, ExactlyMinus70IsNoKeyAndExactlyMinus120LetsTheLevelFall)
+{
+    const float p70 = peakForExactly (-70.0f), p120 = peakForExactly (-120.0f);
+    ASSERT_GT (p70, 0.0f);
+    ASSERT_GT (p120, 0.0f);
+
+    block (p70);
+    EXPECT_EQ (level(), -70.0f);
+    EXPECT_FALSE (active());
+
+    block (dbToGain (-100.0));
+    const float before = level();
+    block (p120);
+    EXPECT_FLOAT_EQ (level(), before - 3.0f);
+    EXPECT_FALSE (active());
+}
+
+TEST_F (SidechainActivity, KeyHoldsForTwoSecondsAndTheLevelFallsThreeDbPerBlock)
+{
+    block (dbToGain (-20.0));
+    ASSERT_TRUE (active());
+    const float start = level();
+
+    // 2 s at 48 kHz is 96000 samples: 187 silent blocks are 95744, 188 are 96256.
+    for (int k = 1; k <= 187; ++k)
+    {
+        block (0.0f);
+        if (k <= 3)
+        {
+            EXPECT_FLOAT_EQ (level(), start - 3.0f * (float) k);
+        }
+    }
+    EXPECT_TRUE (active());
+    EXPECT_EQ (level(), -120.0f);
+    block (0.0f);
+    EXPECT_FALSE (active());
+}
+
+TEST_F (SidechainActivity, DisablingTheBusEndsActivityAtOnce)
+{
+    block (dbToGain (-20.0));
+    ASSERT_TRUE (active());
+    const float start = level();
+
+    ASSERT_TRUE (rig.layout (Set::stereo(), Set::disabled()));
+    rig.prepare (48000.0, 512);
+    juce::AudioBuffer<float> b (2, 512);
+    b.clear();
+    juce::MidiBuffer midi;
+    rig->processBlock (b, midi);
+    EXPECT_FALSE (active());
+    EXPECT_FLOAT_EQ (level(), start - 3.0f);
+    rig->processBlock (b, midi);
+    EXPECT_FLOAT_EQ (level(), start - 6.0f);
+}

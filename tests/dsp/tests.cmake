@@ -1,0 +1,9 @@
+orvane_add_test(dsp_tests
+  dsp/CoreLevelsTest.cpp
+  dsp/KeyingAndLinkTest.cpp
+  dsp/PreparationTest.cpp
+  dsp/PipelineTest.cpp
+  dsp/OutputStageTest.cpp
+  dsp/ReadingsTest.cpp
+  dsp/FastPathTest.cpp
+  dsp/OversamplerTest.cpp)
