@@ -1,11 +1,226 @@
 #include "presets/PresetManager.h"
 
-// TEMPORARY until presets land.
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& t) : apvts (t) { refresh(); }
+#include "presets/FactoryPresets.h"
+#include "presets/PresetFile.h"
+#include "presets/XmlReading.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float writeTolerance = 1.0e-6f;    // below this a write is skipped
+constexpr float modifiedTolerance = 1.0e-4f; // above this a parameter counts as changed
+
+const juce::Identifier presetNameProperty ("presetName");
+const juce::Identifier presetIsUserProperty ("presetIsUser");
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree), folder (defaultFolder())
+{
+    refresh();
+    takeSnapshot();
+}
+
+juce::File PresetManager::defaultFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Halvenor/Orvane Corlith/Presets");
+}
+
 void PresetManager::refresh()
 {
+    juce::String rememberedName = "Init";
+    bool rememberedIsUser = false;
+    if (!entries.empty())
+    {
+        const auto& entry = entries[(size_t) current];
+        rememberedName = entry.name;
+        rememberedIsUser = !entry.isFactory;
+    }
+
     entries.clear();
-    for (int i = 0; i < 31; ++i)
-        entries.push_back ({ "x", "x", true, i, {} });
+    for (int row = 0; row < numFactoryPresets; ++row)
+        entries.push_back ({ factory[(size_t) row].name, factory[(size_t) row].category, true, row, {} });
+
+    if (folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
+        std::sort (files.begin(), files.end(),
+                   [] (const juce::File& a, const juce::File& b)
+                   { return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension(), false) < 0; });
+
+        for (const auto& file : files)
+        {
+            auto name = file.getFileNameWithoutExtension();
+            if (auto xml = XmlReading::parseFile (file))
+                name = xml->getStringAttribute ("name", name);
+            entries.push_back ({ name, "User", false, -1, file });
+        }
+    }
+
+    current = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].name == rememberedName && entries[i].isFactory != rememberedIsUser)
+        {
+            current = (int) i;
+            break;
+        }
+    }
 }
-bool PresetManager::load (int) { return false; }
+
+bool PresetManager::load (int index)
+{
+    if (index < 0 || index >= (int) entries.size())
+        return false;
+
+    if (onBeforeLoad)
+        onBeforeLoad();
+
+    const auto entry = entries[(size_t) index];
+    if (entry.isFactory)
+    {
+        applyFactory (entry.factoryIndex);
+    }
+    else
+    {
+        auto xml = XmlReading::parseFile (entry.file);
+        if (xml == nullptr || !xml->hasTagName (rootTag))
+        {
+            if (onAfterLoad)
+                onAfterLoad();
+            return false;
+        }
+
+        for (auto* param = xml->getChildByName ("PARAM"); param != nullptr; param = param->getNextElementWithTagName ("PARAM"))
+        {
+            const auto id = param->getStringAttribute ("id");
+            if (PresetFile::isExcluded (id))
+                continue;
+            setPlain (id, (float) param->getDoubleAttribute ("value", 0.0));
+        }
+    }
+
+    if (onAfterLoad)
+        onAfterLoad();
+
+    current = index;
+    apvts.state.setProperty (presetNameProperty, entry.name, nullptr);
+    apvts.state.setProperty (presetIsUserProperty, !entry.isFactory, nullptr);
+    takeSnapshot();
+    return true;
+}
+
+void PresetManager::applyFactory (int row)
+{
+    const auto& preset = factory[(size_t) row];
+    const auto flag = [] (bool on) { return on ? 1.0f : 0.0f; };
+
+    for (const char* suffix : { "_1", "_2" })
+    {
+        const auto write = [this, suffix] (const char* base, float plain) { setPlain (juce::String (base) + suffix, plain); };
+        write ("compThr", (20.0f + preset.compThr) * 0.5f);
+        write ("ratio", (float) preset.ratio);
+        write ("compRec", (float) preset.compRec);
+        write ("gain", 0.5f * preset.gain);
+        write ("compIn", flag (preset.compIn));
+        write ("compFast", flag (preset.compFast));
+        write ("limThr", preset.limThr - 4.0f);
+        write ("limRec", (float) preset.limRec);
+        write ("limIn", flag (preset.limIn));
+        write ("limFast", flag (preset.limFast));
+        write ("bypass", 0.0f); // a factory preset always takes the channel out of bypass
+    }
+    setPlain ("stereo", flag (preset.stereo));
+}
+
+void PresetManager::setPlain (const juce::String& paramId, float plainValue)
+{
+    // A value that is not a number ("nan" in a file) would pass the range
+    // clamp unchanged and leave a switch neither on nor off: skip it, as an
+    // unknown id is skipped.
+    auto* parameter = apvts.getParameter (paramId);
+    if (parameter == nullptr || std::isnan (plainValue))
+        return;
+
+    const float normalised = parameter->convertTo0to1 (plainValue);
+    if (std::abs (normalised - parameter->getValue()) < writeTolerance)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalised);
+    parameter->endChangeGesture();
+}
+
+void PresetManager::takeSnapshot()
+{
+    snapshot.clear();
+    for (auto* parameter : apvts.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (!PresetFile::isExcluded (ranged->getParameterID()))
+                snapshot.emplace_back (ranged->getParameterID(), ranged->getValue());
+}
+
+bool PresetManager::isModified() const
+{
+    for (const auto& [id, value] : snapshot)
+        if (auto* parameter = apvts.getParameter (id))
+            if (std::abs (parameter->getValue() - value) > modifiedTolerance)
+                return true;
+    return false;
+}
+
+void PresetManager::saveUser (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return;
+
+    if (!folder.isDirectory() && folder.createDirectory().failed())
+        return;
+
+    const auto document = PresetFile::createDocument (trimmed, apvts.processor);
+    const auto target = PresetFile::fileInFolder (folder, PresetFile::fileNameFor (trimmed));
+
+    // writeTo fills a temporary file beside the target and only then moves it
+    // over the target, so a failed write leaves any existing preset whole.
+    if (!document->writeTo (target))
+        return;
+
+    refresh();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (!entries[i].isFactory && entries[i].file == target)
+        {
+            current = (int) i;
+            break;
+        }
+    }
+
+    apvts.state.setProperty (presetNameProperty, trimmed, nullptr);
+    apvts.state.setProperty (presetIsUserProperty, true, nullptr);
+    takeSnapshot();
+}
+
+void PresetManager::deleteCurrent()
+{
+    if (current < 0 || current >= (int) entries.size())
+        return;
+
+    // Only a user preset's own file: never a factory row, never a folder that
+    // has taken the file's place since the list was built.
+    const auto& entry = entries[(size_t) current];
+    if (entry.isFactory || entry.file.isDirectory() || !entry.file.deleteFile())
+        return;
+
+    refresh();
+    current = 0;
+    apvts.state.setProperty (presetNameProperty, "Init", nullptr);
+    apvts.state.setProperty (presetIsUserProperty, false, nullptr);
+}
+
+void PresetManager::revealFolder()
+{
+    folder.createDirectory();
+    folder.revealToUser();
+}

@@ -37,7 +37,12 @@ public:
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
     int getCurrent() const noexcept { return current; }
-    void setCurrent (int index) noexcept { current = index; }
+    /** Makes an entry current without applying it; an invalid index is ignored. */
+    void setCurrent (int index) noexcept
+    {
+        if (index >= 0 && index < (int) entries.size())
+            current = index;
+    }
     const juce::File& getFolder() const noexcept { return folder; }
 
     /** The user preset folder under the user's application-data folder. */

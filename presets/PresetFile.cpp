@@ -1,0 +1,38 @@
+#include "presets/PresetFile.h"
+
+#include "presets/PresetManager.h"
+
+namespace PresetFile
+{
+bool isExcluded (const juce::String& paramId) { return paramId == "power" || paramId == "external"; }
+
+juce::String fileNameFor (const juce::String& displayName)
+{
+    return juce::File::createLegalFileName (displayName).substring (0, maxStemLength) + PresetManager::fileExtension;
+}
+
+juce::File fileInFolder (const juce::File& folder, const juce::String& fileName)
+{
+    // fileName holds no separator (createLegalFileName removed them all).
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+}
+
+std::unique_ptr<juce::XmlElement> createDocument (const juce::String& displayName, const juce::AudioProcessor& processor)
+{
+    auto root = std::make_unique<juce::XmlElement> (PresetManager::rootTag);
+    root->setAttribute ("name", displayName);
+    root->setAttribute ("version", 1);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || isExcluded (ranged->getParameterID()))
+            continue;
+
+        auto* child = root->createNewChildElement ("PARAM");
+        child->setAttribute ("id", ranged->getParameterID());
+        child->setAttribute ("value", (double) ranged->convertFrom0to1 (ranged->getValue()));
+    }
+    return root;
+}
+} // namespace PresetFile

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** The user preset file: its name on disk and its XML document. */
+namespace PresetFile
+{
+/** Longest file stem, in characters; the display name is kept whole inside the file. */
+constexpr int maxStemLength = 80;
+
+/** The parameters a preset never carries: they switch the unit and pick the
+    side-chain source, which are not part of a sound. */
+bool isExcluded (const juce::String& paramId);
+
+/** The file name for a trimmed display name: the name without the characters
+    a file name may not hold, cut to 80 characters, plus ".orvcor". */
+juce::String fileNameFor (const juce::String& displayName);
+
+/** The file of that name inside the folder. Joined as plain text so that a
+    name starting with "~" stays inside the folder instead of being read as a
+    home folder, as a relative-path lookup would. */
+juce::File fileInFolder (const juce::File& folder, const juce::String& fileName);
+
+/** The preset document: root "OrvaneCorlithPreset" with the name and version,
+    then one "PARAM" per preset parameter in the processor's order. */
+std::unique_ptr<juce::XmlElement> createDocument (const juce::String& displayName, const juce::AudioProcessor& processor);
+} // namespace PresetFile

@@ -1,0 +1,291 @@
+// The host's save and restore of an instance.
+#include "tests/presets/PresetTestSupport.h"
+
+using presettest::allPlain;
+using presettest::presetText;
+using testutil::plain;
+using testutil::setPlain;
+
+namespace
+{
+juce::MemoryBlock stateOf (OrvaneCorlithAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restore (OrvaneCorlithAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** A state block around any XML text, as the framework wraps it. */
+juce::MemoryBlock wrap (const juce::String& xmlText)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out << xmlText;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** A state document: the given root attributes and PARAM children. */
+juce::MemoryBlock stateBlock (const juce::String& rootAttributes, const juce::String& params)
+{
+    return wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + params + "</Parameters>");
+}
+
+/** Everything a restore could change. */
+struct Seen
+{
+    std::map<juce::String, float> values;
+    int current;
+    juce::String properties;
+    bool operator== (const Seen& o) const { return values == o.values && current == o.current && properties == o.properties; }
+};
+
+Seen seen (OrvaneCorlithAudioProcessor& p)
+{
+    juce::StringArray props;
+    for (int i = 0; i < p.apvts.state.getNumProperties(); ++i)
+        props.add (p.apvts.state.getPropertyName (i).toString() + "=" + p.apvts.state[p.apvts.state.getPropertyName (i)].toString());
+    return { allPlain (p), p.presets.getCurrent(), props.joinIntoString (";") };
+}
+
+class State : public presettest::WithProcessor
+{
+protected:
+    void tick (int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            processor.getGang().timerCallback();
+    }
+};
+} // namespace
+
+TEST_F (State, BlockIsTheWrappedSingleLineDocument)
+{
+    presets().load (5);
+    const auto block = stateOf (processor);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), block.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Transparent Leveller");
+    EXPECT_EQ (xml->getStringAttribute ("presetIsUser"), "0");
+    EXPECT_EQ (xml->getNumChildElements(), 25);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "compThr_2")->getDoubleAttribute ("value"), 8.0);
+}
+
+TEST_F (State, RoundTripIntoAnotherInstanceChangesNothing)
+{
+    // A fresh instance into a fresh instance.
+    {
+        OrvaneCorlithAudioProcessor other;
+        const auto before = seen (other);
+        restore (other, stateOf (processor));
+        EXPECT_TRUE (seen (other) == before);
+        EXPECT_EQ (other.presets.getCurrent(), 0);
+    }
+
+    presets().load (17);
+    setPlain (processor, "gain_2", 10.0f);
+    setPlain (processor, "stereo", 1.0f);
+    setPlain (processor, "power", 0.0f);
+    setPlain (processor, "external", 1.0f);
+    processor.apvts.state.setProperty ("uiScale", 1.25, nullptr);
+
+    OrvaneCorlithAudioProcessor other;
+    restore (other, stateOf (processor));
+    EXPECT_TRUE (seen (other) == seen (processor));
+    EXPECT_EQ (other.getCurrentProgram(), 17);
+    EXPECT_TRUE (other.presets.isModified() == false) << "the restored values are the new reference";
+
+    // Saving the restored instance gives the same document again.
+    EXPECT_TRUE (stateOf (other) == stateOf (processor));
+}
+
+TEST_F (State, RestoreSelectsThePresetByNameAndKind)
+{
+    addFile ("Init.orvcor", presetText ("<PARAM id=\"gain_1\" value=\"9\"/>", "Init"));
+    addFile ("Drums.orvcor", presetText ({}, "Room Mics Crush"));
+    const int userInit = indexOf ("Init", false);
+    const int userRoom = indexOf ("Room Mics Crush", false);
+
+    struct Case
+    {
+        const char* attributes;
+        int expected;
+    };
+    const Case cases[] = {
+        { "", 0 },
+        { "presetIsUser=\"1\"", userInit }, // the name defaults to "Init"
+        { "presetName=\"Init\" presetIsUser=\"1\"", userInit },
+        { "presetName=\"Init\" presetIsUser=\"0\"", 0 },
+        { "presetName=\"Room Mics Crush\" presetIsUser=\"0\"", 8 },
+        { "presetName=\"Room Mics Crush\" presetIsUser=\"1\"", userRoom },
+        { "presetName=\"Room Mics Crush\"", 8 },
+        { "presetName=\"room mics crush\" presetIsUser=\"0\"", 0 }, // names match exactly
+        { "presetName=\"Nobody\" presetIsUser=\"1\"", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        presets().load (3);
+        setPlain (processor, "gain_2", 7.0f);
+        restore (processor, stateBlock (c.attributes, "<PARAM id=\"ratio_1\" value=\"3\"/>"));
+        EXPECT_EQ (presets().getCurrent(), c.expected) << c.attributes;
+        EXPECT_EQ (plain (processor, "ratio_1"), 3.0f) << "restored, not a preset applied: " << c.attributes;
+        EXPECT_EQ (plain (processor, "gain_1"), 2.0f) << c.attributes;
+        EXPECT_FALSE (presets().isModified()) << c.attributes;
+    }
+}
+
+TEST_F (State, ValuesAreClampedAndRounded)
+{
+    restore (processor, stateBlock ("", "<PARAM id=\"limThr_1\" value=\"99\"/><PARAM id=\"limThr_2\" value=\"2.4\"/>"
+                                        "<PARAM id=\"gain_1\" value=\"-3\"/><PARAM id=\"compIn_1\" value=\"0.2\"/>"
+                                        "<PARAM id=\"gain_2\" value=\"5.5\"/>"));
+    EXPECT_EQ (plain (processor, "limThr_1"), 11.0f);
+    EXPECT_EQ (plain (processor, "limThr_2"), 2.0f);
+    EXPECT_EQ (plain (processor, "gain_1"), 0.0f);
+    EXPECT_EQ (plain (processor, "compIn_1"), 0.0f);
+    EXPECT_EQ (plain (processor, "gain_2"), 6.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("limThr_2")->load(), 2.0f) << "the audio thread sees a whole index";
+}
+
+TEST_F (State, MissingValueOrChildLeavesTheDefault)
+{
+    // Move everything away from its default first.
+    presets().load (27);
+    setPlain (processor, "power", 0.0f);
+    setPlain (processor, "external", 1.0f);
+    setPlain (processor, "limRec_2", 5.0f);
+    setPlain (processor, "ratio_1", 4.0f);
+
+    // "power" and "ratio_1" have children without a value; "limRec_2" has
+    // no child at all; "gain_1" has a value.
+    restore (processor, stateBlock ("", "<PARAM id=\"power\"/><PARAM id=\"ratio_1\"/><PARAM id=\"gain_1\" value=\"8\"/>"
+                                        "<PARAM id=\"external\" value=\"1\"/>"));
+    EXPECT_EQ (plain (processor, "power"), 1.0f) << "a state without power's value must not switch the unit off";
+    EXPECT_EQ (plain (processor, "ratio_1"), 1.0f) << "default 2:1, not the lowest choice";
+    EXPECT_EQ (plain (processor, "limRec_2"), 1.0f);
+    EXPECT_EQ (plain (processor, "gain_1"), 8.0f);
+    EXPECT_EQ (plain (processor, "external"), 1.0f);
+    EXPECT_EQ (plain (processor, "compIn_1"), 1.0f) << "the default again, after Peak Limiter Only switched it off";
+
+    // Saving afterwards writes every parameter with its value.
+    auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (stateOf (processor).getData()) + 8)));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "power")->getDoubleAttribute ("value", -1.0), 1.0);
+}
+
+TEST_F (State, BadBlocksChangeNothing)
+{
+    addFile ("User.orvcor", presetText ("<PARAM id=\"gain_1\" value=\"9\"/>", "User"));
+    presets().load (indexOf ("User", false));
+    setPlain (processor, "ratio_2", 4.0f);
+    const auto before = seen (processor);
+    const bool modifiedBefore = presets().isModified();
+
+    const auto good = stateOf (processor);
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> blocks;
+    for (size_t n = 0; n <= 8; ++n)
+        blocks.emplace_back ("first " + juce::String ((int) n) + " bytes", juce::MemoryBlock (good.getData(), n));
+    auto badMagic = good;
+    badMagic[0] = 'W';
+    blocks.emplace_back ("wrong magic", badMagic);
+    auto zeroLength = good;
+    zeroLength.copyFrom ("\0\0\0\0", 4, 4);
+    blocks.emplace_back ("zero length", zeroLength);
+    auto negativeLength = good;
+    negativeLength.copyFrom ("\xff\xff\xff\xff", 4, 4);
+    blocks.emplace_back ("negative length", negativeLength);
+    blocks.emplace_back ("wrong root", wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Params presetName=\"Init\">"
+                                             "<PARAM id=\"gain_1\" value=\"1\"/></Params>"));
+    blocks.emplace_back ("not xml", wrap ("this is not <xml at all"));
+    // JUCE's parser never returns from a processing instruction followed by text.
+    blocks.emplace_back ("instruction in an element", wrap ("<?xml version=\"1.0\"?> <Parameters presetName=\"Init\"><?x?>y"
+                                                            "<PARAM id=\"gain_1\" value=\"1\"/></Parameters>"));
+    {
+        // Text whose last UTF-8 sequence is cut off: the parser must never see it.
+        const char text[] = "<Parameters><PARAM id=\"gain_1\" value=\"1\"/>\x95\xcc\xcf\xff";
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) sizeof (text) - 1);
+        out.write (text, sizeof (text) - 1);
+        blocks.emplace_back ("broken UTF-8", out.getMemoryBlock());
+    }
+    blocks.emplace_back ("user preset file", wrap (folder().getChildFile ("User.orvcor").loadFileAsString()));
+    blocks.emplace_back ("raw preset file",
+                         [&]
+                         {
+                             juce::MemoryBlock m;
+                             folder().getChildFile ("User.orvcor").loadFileAsData (m);
+                             return m;
+                         }());
+
+    for (const auto& [what, block] : blocks)
+    {
+        restore (processor, block);
+        EXPECT_TRUE (seen (processor) == before) << what;
+        EXPECT_EQ (presets().isModified(), modifiedBefore) << what;
+        EXPECT_EQ (processor.getGang().holdCount.load(), 0) << what;
+        EXPECT_TRUE (processor.getGang().resyncPending.load()) << what;
+    }
+}
+
+TEST_F (State, RestoreWhileLinkedCopiesNothingBetweenChannels)
+{
+    // The saved instance: link on, channels different.
+    OrvaneCorlithAudioProcessor source;
+    setPlain (source, "stereo", 0.0f);
+    setPlain (source, "gain_1", 9.0f);
+    setPlain (source, "gain_2", 1.0f);
+    setPlain (source, "bypass_2", 1.0f);
+    setPlain (source, "stereo", 1.0f);
+    const auto saved = stateOf (source);
+
+    for (const bool linkedBefore : { true, false })
+    {
+        setPlain (processor, "stereo", linkedBefore ? 1.0f : 0.0f);
+        tick (2);
+        testutil::GestureLog log (processor);
+        restore (processor, saved);
+        tick (3);
+        EXPECT_EQ (plain (processor, "gain_1"), 9.0f) << linkedBefore;
+        EXPECT_EQ (plain (processor, "gain_2"), 1.0f) << linkedBefore;
+        EXPECT_EQ (plain (processor, "bypass_1"), 0.0f) << linkedBefore;
+        EXPECT_EQ (plain (processor, "bypass_2"), 1.0f) << linkedBefore;
+        EXPECT_FALSE (log.lines.joinIntoString (";").contains ("begin")) << "a restore opens no gesture and the gang writes nothing";
+        EXPECT_TRUE (log.lines.contains ("value gain_1 9")) << "the host hears of each restored value";
+
+        setPlain (processor, "gain_1", 0.0f);
+        setPlain (processor, "gain_2", 0.0f);
+        setPlain (processor, "bypass_2", 0.0f);
+    }
+}
+
+TEST_F (State, NotANumberRestoresTheDefault)
+{
+    setPlain (processor, "power", 0.0f);
+    setPlain (processor, "compFast_2", 1.0f);
+    setPlain (processor, "ratio_1", 4.0f);
+    restore (processor, stateBlock ("", "<PARAM id=\"power\" value=\"nan\"/><PARAM id=\"compFast_2\" value=\"NaN\"/>"
+                                        "<PARAM id=\"ratio_1\" value=\"nan\"/><PARAM id=\"gain_1\" value=\"3\"/>"));
+    EXPECT_EQ (plain (processor, "power"), 1.0f);
+    EXPECT_EQ (plain (processor, "compFast_2"), 0.0f);
+    EXPECT_EQ (plain (processor, "ratio_1"), 1.0f);
+    EXPECT_EQ (plain (processor, "gain_1"), 3.0f);
+    for (auto* p : processor.getParameters())
+        EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 1.0f) << "the audio thread sees the unit on";
+}

@@ -1,0 +1,57 @@
+// The preset folder is shown through the desktop's opener. A stand-in
+// "xdg-open" early on PATH records what it was asked to open.
+#include "tests/presets/PresetTestSupport.h"
+
+#include <cstdlib>
+
+namespace
+{
+class RevealFolder : public presettest::WithProcessor
+{
+protected:
+    void SetUp() override
+    {
+        bin = home.root().getChildFile ("bin");
+        bin.createDirectory();
+        record = home.root().getChildFile ("opened.txt");
+        const auto opener = bin.getChildFile ("xdg-open");
+        opener.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"" + record.getFullPathName() + ".part\"\nmv \"" +
+                                    record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
+                                false, false, "\n");
+        opener.setExecutePermission (true);
+
+        oldPath = std::getenv ("PATH");
+        setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    void TearDown() override { setenv ("PATH", oldPath.toRawUTF8(), 1); }
+
+    /** What the opener was given; waits for the detached process. */
+    juce::String opened()
+    {
+        for (int i = 0; i < 200 && !record.existsAsFile(); ++i)
+            juce::Thread::sleep (25);
+        return record.loadFileAsString();
+    }
+
+    juce::File bin, record;
+    juce::String oldPath;
+};
+} // namespace
+
+TEST_F (RevealFolder, CreatesTheFolderAndOpensIt)
+{
+    folder().deleteRecursively();
+    presets().revealFolder();
+    EXPECT_TRUE (folder().isDirectory());
+    EXPECT_EQ (opened(), folder().getFullPathName());
+}
+
+TEST_F (RevealFolder, OpensTheParentWhenTheFolderCannotBeMade)
+{
+    folder().deleteRecursively();
+    folder().replaceWithText ("a file in the folder's place");
+    presets().revealFolder();
+    EXPECT_EQ (opened(), folder().getParentDirectory().getFullPathName());
+    EXPECT_EQ (folder().loadFileAsString(), "a file in the folder's place");
+}

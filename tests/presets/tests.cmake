@@ -1,0 +1,8 @@
+# Factory presets, user preset files, the host program list and saved state.
+orvane_add_test(preset_tests
+  presets/FactoryPresetTest.cpp
+  presets/UserPresetTest.cpp
+  presets/PresetSafetyTest.cpp
+  presets/RevealFolderTest.cpp
+  presets/ProcessorStateTest.cpp)
+target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
