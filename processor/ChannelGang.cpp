@@ -22,7 +22,7 @@ ChannelGang::~ChannelGang() { stopTimer(); }
 
 void ChannelGang::set (juce::RangedAudioParameter* param, float normalisedValue)
 {
-    if (! differ (param->getValue(), normalisedValue))
+    if (!differ (param->getValue(), normalisedValue))
         return;
 
     param->beginChangeGesture();
@@ -75,9 +75,9 @@ void ChannelGang::timerCallback()
             const bool firstChanged = differ (first, lastSeen[i].first);
             const bool secondChanged = differ (second, lastSeen[i].second);
 
-            if (firstChanged && ! secondChanged)
+            if (firstChanged && !secondChanged)
                 set (secondParam, first);
-            else if (secondChanged && ! firstChanged)
+            else if (secondChanged && !firstChanged)
                 set (firstParam, second);
             else if (firstChanged && secondChanged && differ (first, second))
                 set (secondParam, first); // a conflict goes to channel 1

@@ -34,8 +34,8 @@ public:
     std::vector<Pair> pairs;
     std::vector<std::pair<float, float>> lastSeen;
     bool wasLinked = false;
-    std::atomic<bool> resyncPending { true };
-    std::atomic<int> holdCount { 0 };
+    std::atomic<bool> resyncPending{ true };
+    std::atomic<int> holdCount{ 0 };
 
 private:
     void recordCurrentValues() noexcept;

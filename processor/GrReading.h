@@ -7,7 +7,7 @@
     different calls, which the meters tolerate. */
 struct GrReading
 {
-    std::atomic<float> total { 0.0f }; // compressor + limiter, 0 while the channel is bypassed
-    std::atomic<float> comp { 0.0f };  // 0 while the compressor is out
-    std::atomic<float> lim { 0.0f };   // 0 while the limiter is out
+    std::atomic<float> total{ 0.0f }; // compressor + limiter, 0 while the channel is bypassed
+    std::atomic<float> comp{ 0.0f };  // 0 while the compressor is out
+    std::atomic<float> lim{ 0.0f };   // 0 while the limiter is out
 };

@@ -9,15 +9,15 @@ using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
 void addChoice (ParameterList& list, const juce::String& id, const juce::String& name, const juce::StringArray& texts, int defaultIndex)
 {
-    list.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, texts, defaultIndex));
+    list.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ id, 1 }, name, texts, defaultIndex));
 }
 
 void addSwitch (ParameterList& list, const juce::String& id, const juce::String& name, bool defaultOn, const juce::String& onText,
                 const juce::String& offText)
 {
-    auto attributes = juce::AudioParameterBoolAttributes().withStringFromValueFunction (
-        [onText, offText] (bool on, int) { return on ? onText : offText; });
-    list.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultOn, attributes));
+    auto attributes = juce::AudioParameterBoolAttributes().withStringFromValueFunction ([onText, offText] (bool on, int)
+                                                                                        { return on ? onText : offText; });
+    list.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ id, 1 }, name, defaultOn, attributes));
 }
 } // namespace
 
@@ -28,8 +28,8 @@ juce::String OrvaneCorlithAudioProcessor::pid (const char* base, int channelInde
 
 const std::array<const char*, OrvaneCorlithAudioProcessor::numChannelParams>& OrvaneCorlithAudioProcessor::channelParamIds()
 {
-    static const std::array<const char*, numChannelParams> ids { "limThr", "limRec", "limIn",  "limFast", "compThr", "compRec",
-                                                                 "gain",   "ratio",  "compIn", "compFast", "bypass" };
+    static const std::array<const char*, numChannelParams> ids{ "limThr", "limRec", "limIn",  "limFast",  "compThr", "compRec",
+                                                                "gain",   "ratio",  "compIn", "compFast", "bypass" };
     return ids;
 }
 

@@ -82,14 +82,14 @@ void OrvaneCorlithAudioProcessor::changeProgramName (int, const juce::String&) {
 bool OrvaneCorlithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto mainOut = layouts.getMainOutputChannelSet();
-    if (! isMonoOrStereo (mainOut))
+    if (!isMonoOrStereo (mainOut))
         return false;
     if (layouts.getMainInputChannelSet() != mainOut)
         return false;
     if (layouts.inputBuses.size() > 1)
     {
         const auto& sidechain = layouts.inputBuses.getReference (1);
-        if (sidechain.size() > 0 && ! isMonoOrStereo (sidechain))
+        if (sidechain.size() > 0 && !isMonoOrStereo (sidechain))
             return false;
     }
     return true;

@@ -73,10 +73,10 @@ public:
 
     // Published for the editor by the audio thread.
     std::array<GrReading, 2> grReadings;
-    std::atomic<float> sidechainLevelDb { -120.0f };
-    std::atomic<bool> sidechainActive { false };
+    std::atomic<float> sidechainLevelDb{ -120.0f };
+    std::atomic<bool> sidechainActive{ false };
     std::int64_t samplesSinceKey = std::int64_t (1) << 30;
-    std::atomic<int> meterSerial { 0 };
+    std::atomic<int> meterSerial{ 0 };
 
     /** The channel gang, for tests that drive its ticks directly. */
     orvane::ChannelGang& getGang() noexcept { return *gang; }
@@ -104,7 +104,7 @@ private:
 
     std::array<ChannelState, 2> channelState;
 
-    std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw {};
+    std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw{};
     std::atomic<float>* stereoRaw = nullptr;
     std::atomic<float>* externalRaw = nullptr;
     std::atomic<float>* powerRaw = nullptr;

@@ -90,4 +90,3 @@ INSTANTIATE_TEST_SUITE_P (Material, FastPath,
                                              Material{ "drums, 44.1 kHz, fixed recoveries", true, 44100.0, 4, 1, 1, 0, 0, 6, 0 },
                                              Material{ "drums keyed by noise, 192 kHz", true, 192000.0, 3, 0, 2, 2, 1, 10, 1 },
                                              Material{ "noise, 96 kHz, heavy make-up", false, 96000.0, 0, 0, 0, 3, 3, 10, 0 }));
-

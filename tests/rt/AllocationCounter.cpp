@@ -15,7 +15,7 @@ extern "C"
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
     void __libc_free (void*);
-    }
+}
 
 namespace
 {
@@ -40,8 +40,7 @@ using CondTimedWait = int (*) (pthread_cond_t*, pthread_mutex_t*, const struct t
 using NanoSleep = int (*) (const struct timespec*, struct timespec*);
 
 /** The C library's own function of that name, looked up on first use. */
-template <typename F>
-F real (F& cache, const char* name) noexcept
+template <typename F> F real (F& cache, const char* name) noexcept
 {
     if (cache == nullptr)
         cache = reinterpret_cast<F> (dlsym (RTLD_NEXT, name));

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P (Layouts, RealTime,
                                              LayoutCase{ "stereo, no side-chain", Set::stereo(), Set::disabled() },
                                              LayoutCase{ "stereo, mono side-chain", Set::stereo(), Set::mono() },
                                              LayoutCase{ "stereo, stereo side-chain", Set::stereo(), Set::stereo() }),
-                          [] (const ::testing::TestParamInfo<LayoutCase>& info) {
+                          [] (const ::testing::TestParamInfo<LayoutCase>& info)
+                          {
                               std::string name;
                               for (const char* c = info.param.what; *c != 0; ++c)
                                   if (std::isalnum ((unsigned char) *c))

@@ -116,8 +116,12 @@ TEST_F (ParameterSet, NormalisedDefaultsAndRawPlainValues)
         float normalised;
         float raw;
     };
-    const Case cases[] = { { "compThr_1", 7.0f / 15.0f, 7.0f }, { "limThr_2", 6.0f / 11.0f, 6.0f }, { "compRec_1", 4.0f / 5.0f, 4.0f },
-                           { "gain_2", 0.2f, 2.0f },           { "stereo", 1.0f, 1.0f },          { "external", 0.0f, 0.0f } };
+    const Case cases[] = { { "compThr_1", 7.0f / 15.0f, 7.0f },
+                           { "limThr_2", 6.0f / 11.0f, 6.0f },
+                           { "compRec_1", 4.0f / 5.0f, 4.0f },
+                           { "gain_2", 0.2f, 2.0f },
+                           { "stereo", 1.0f, 1.0f },
+                           { "external", 0.0f, 0.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);

@@ -29,7 +29,4 @@ TempHome::~TempHome()
     folder.deleteRecursively();
 }
 
-juce::File TempHome::presetFolder() const
-{
-    return folder.getChildFile (".config").getChildFile ("Halvenor/Orvane Corlith/Presets");
-}
+juce::File TempHome::presetFolder() const { return folder.getChildFile (".config").getChildFile ("Halvenor/Orvane Corlith/Presets"); }

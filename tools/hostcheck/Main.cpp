@@ -28,7 +28,7 @@ int main (int argc, char** argv)
     Report report;
     report.section ("Bundle " + bundle.getFullPathName());
     PluginSession session (bundle);
-    if (! report.check (session.isLoaded(), "the bundle holds a VST3 plug-in", session.getError()))
+    if (!report.check (session.isLoaded(), "the bundle holds a VST3 plug-in", session.getError()))
         return 1;
 
     auto groups = checkGroups();

@@ -21,10 +21,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginSession::createInstance (double
     return instance;
 }
 
-void PluginSession::pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void PluginSession::pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 void PluginSession::prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
 {

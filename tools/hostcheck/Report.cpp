@@ -20,5 +20,6 @@ bool Report::check (bool ok, const juce::String& what, const juce::String& detai
 bool Report::near (double actual, double expected, double tolerance, const juce::String& what)
 {
     const bool ok = std::abs (actual - expected) <= tolerance;
-    return check (ok, what, "got " + juce::String (actual, 6) + ", expected " + juce::String (expected, 6) + " +- " + juce::String (tolerance));
+    return check (ok, what,
+                  "got " + juce::String (actual, 6) + ", expected " + juce::String (expected, 6) + " +- " + juce::String (tolerance));
 }

@@ -12,8 +12,7 @@ public:
     void info (const juce::String& line);
     /** Records a check; prints it, with the expectation when it failed. */
     bool check (bool ok, const juce::String& what, const juce::String& detail = {});
-    template <typename A, typename B>
-    bool equal (const A& actual, const B& expected, const juce::String& what)
+    template <typename A, typename B> bool equal (const A& actual, const B& expected, const juce::String& what)
     {
         const bool ok = actual == expected;
         return check (ok, what, ok ? juce::String() : "got " + toText (actual) + ", expected " + toText (expected));
@@ -24,8 +23,7 @@ public:
     int passes() const noexcept { return passed; }
 
 private:
-    template <typename T>
-    static juce::String toText (const T& v)
+    template <typename T> static juce::String toText (const T& v)
     {
         if constexpr (std::is_same_v<T, bool>)
             return v ? "true" : "false";

@@ -51,19 +51,19 @@ juce::String vst3IdFor (const juce::String& id) { return juce::String ((juce::ui
 void checkIdentity (PluginSession& session, Report& report)
 {
     const auto& d = session.getDescription();
-    report.info ("name " + d.name + ", vendor " + d.manufacturerName + ", version " + d.version + ", category " + d.category
-                 + ", format " + d.pluginFormatName + ", uid " + juce::String::toHexString (d.uniqueId));
+    report.info ("name " + d.name + ", vendor " + d.manufacturerName + ", version " + d.version + ", category " + d.category + ", format " +
+                 d.pluginFormatName + ", uid " + juce::String::toHexString (d.uniqueId));
     report.equal (d.name, juce::String ("Orvane Corlith"), "plug-in name");
     report.equal (d.manufacturerName, juce::String ("Halvenor"), "vendor");
     report.equal (d.version, juce::String ("0.8.0"), "version");
     report.equal (d.category, juce::String ("Fx|Dynamics"), "sub-category");
-    report.check (! d.isInstrument, "not an instrument");
+    report.check (!d.isInstrument, "not an instrument");
 
     auto instance = session.createInstance();
-    if (! report.check (instance != nullptr, "an instance is created", session.getError()))
+    if (!report.check (instance != nullptr, "an instance is created", session.getError()))
         return;
     report.equal (instance->getName(), juce::String ("Orvane Corlith"), "instance name");
-    report.check (! instance->acceptsMidi() && ! instance->producesMidi(), "no MIDI in or out");
+    report.check (!instance->acceptsMidi() && !instance->producesMidi(), "no MIDI in or out");
     report.near (instance->getTailLengthSeconds(), 0.0, 0.0, "tail length");
 }
 
@@ -121,7 +121,7 @@ void checkDeactivatedMainInput (PluginSession& session, Report& report)
     layout.inputBuses.add (juce::AudioChannelSet::disabled());
     layout.inputBuses.add (juce::AudioChannelSet::stereo());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! report.check (instance->setBusesLayout (layout), "the host deactivates the main input"))
+    if (!report.check (instance->setBusesLayout (layout), "the host deactivates the main input"))
         return;
     PluginSession::prepare (*instance, 48000.0, 256);
     const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
@@ -145,12 +145,12 @@ void checkParameters (PluginSession& session, Report& report)
     const auto& params = instance->getParameters();
     report.info (juce::String (params.size()) + " parameters seen by the host:");
     for (auto* p : params)
-        report.info ("  [" + juce::String (p->getParameterIndex()) + "] " + p->getName (100) + " = " + p->getCurrentValueAsText()
-                     + " (" + juce::String (p->getNumSteps()) + " steps)");
+        report.info ("  [" + juce::String (p->getParameterIndex()) + "] " + p->getName (100) + " = " + p->getCurrentValueAsText() + " (" +
+                     juce::String (p->getNumSteps()) + " steps)");
 
     // Ours come first in host order; the wrapper adds its own Bypass (and
     // program) parameters after them.
-    if (! report.check (params.size() >= (int) expected.size(), "at least 25 parameters"))
+    if (!report.check (params.size() >= (int) expected.size(), "at least 25 parameters"))
         return;
 
     int ours = 0;
@@ -168,7 +168,7 @@ void checkParameters (PluginSession& session, Report& report)
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
             report.equal (hosted->getParameterID(), vst3IdFor (e.id), where + " VST3 id");
         report.equal (p->getNumSteps(), e.texts.size(), where + " steps");
-        report.check (p->isAutomatable() && ! p->isMetaParameter(), where + " automatable, not meta");
+        report.check (p->isAutomatable() && !p->isMetaParameter(), where + " automatable, not meta");
 
         juce::StringArray seen;
         const int last = e.texts.size() - 1;
@@ -227,8 +227,9 @@ void checkStateRoundTrip (PluginSession& session, Report& report)
         return;
 
     // Change a few controls as a host would, then carry the state across.
-    const std::pair<const char*, float> changes[] = { { "Compress Gain 2", 0.5f }, { "Limit Threshold 1", 1.0f }, { "Stereo Link", 0.0f },
-                                                      { "Power", 0.0f } };
+    const std::pair<const char*, float> changes[] = {
+        { "Compress Gain 2", 0.5f }, { "Limit Threshold 1", 1.0f }, { "Stereo Link", 0.0f }, { "Power", 0.0f }
+    };
     for (auto& [name, value] : changes)
         if (auto* p = PluginSession::findParameter (*first, name))
             p->setValueNotifyingHost (value);

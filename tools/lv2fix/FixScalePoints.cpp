@@ -18,7 +18,7 @@ int main (int argc, char** argv)
     }
 
     std::ifstream in (argv[1]);
-    if (! in)
+    if (!in)
     {
         std::cerr << "orvane_lv2fix: cannot read " << argv[1] << "\n";
         return 1;
@@ -54,7 +54,7 @@ int main (int argc, char** argv)
 
     std::ofstream rewrite (argv[1], std::ios::trunc);
     rewrite << out.str();
-    if (! rewrite)
+    if (!rewrite)
     {
         std::cerr << "orvane_lv2fix: cannot write " << argv[1] << "\n";
         return 1;
