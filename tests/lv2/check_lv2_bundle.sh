@@ -8,6 +8,8 @@ URI="https://halvenor.example/plugins/orvane-corlith"
 
 info="$(LV2_PATH="$(dirname "$BUNDLE")" lv2info "$URI")"
 echo "$info" | grep -q "Name: *Orvane Corlith" || { echo "FAIL: lilv does not find the plug-in"; exit 1; }
+echo "$info" | grep -q "Author: *Halvenor" || { echo "FAIL: the author is not Halvenor"; exit 1; }
+if echo "$info" | grep -q "Author Email: *file:"; then echo "FAIL: the empty e-mail resolves to a file"; exit 1; fi
 
 triples="$(serdi -o ntriples "$BUNDLE/dsp.ttl")"
 fail=0

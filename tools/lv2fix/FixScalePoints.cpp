@@ -3,6 +3,8 @@
 // so LV2 hosts show the wrong label for every value but the ends. Every one
 // of our parameters is a choice or a switch, so after the exporter has run
 // we renumber each parameter's scale points 0, 1, 2 ... in their order.
+// It also writes our empty vendor e-mail as "foaf:mbox <>", a relative IRI
+// that hosts resolve to the description file itself; that line is dropped.
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -37,6 +39,9 @@ int main (int argc, char** argv)
             inScalePoints = true;
             index = 0;
         }
+
+        if (line.find ("foaf:mbox <>") != std::string::npos)
+            continue;
 
         std::smatch m;
         if (inScalePoints && std::regex_match (line, m, valueLine))
