@@ -2,6 +2,8 @@
 #include "presets/FactoryPresets.h"
 #include "tests/presets/PresetTestSupport.h"
 
+#include <array>
+
 using presettest::allPlain;
 using testutil::plain;
 using testutil::setPlain;
@@ -185,4 +187,40 @@ TEST_F (FactoryPresets, LoadOutOfRangeCallsNoHookAndChangesNothing)
     EXPECT_FALSE (presets().load ((int) presets().getEntries().size()));
     EXPECT_EQ (hooks, 0);
     EXPECT_EQ (presets().getCurrent(), 0);
+}
+
+// A few rows written out as the plain indices the faceplate shows, so a slip
+// in the table itself (not only in how it is applied) is caught.
+TEST_F (FactoryPresets, SampleRowsAsTheFaceplateShowsThem)
+{
+    struct Row
+    {
+        int index;
+        const char* name;
+        const char* category;
+        // compThr, ratio, compRec, gain, compIn, compFast, limThr, limRec, limIn, limFast, stereo
+        std::array<float, 11> plainValues;
+    };
+    const Row rows[] = {
+        { 0, "Init", "Init", { 7, 1, 4, 2, 1, 0, 6, 1, 1, 0, 1 } },
+        { 7, "Drum Bus Smash", "Drums", { 2, 4, 0, 5, 1, 1, 8, 0, 1, 1, 1 } },
+        { 12, "Bass DI Even", "Bass", { 4, 2, 2, 3, 1, 1, 6, 4, 1, 0, 0 } },
+        { 22, "Strings Swell", "Instruments", { 7, 1, 3, 1, 1, 0, 10, 5, 0, 0, 1 } },
+        { 27, "Peak Limiter Only", "Mastering", { 0, 1, 4, 0, 0, 0, 8, 4, 1, 1, 1 } },
+        { 30, "Side-Chain Pump", "Special", { 5, 4, 0, 2, 1, 1, 10, 0, 0, 1, 1 } },
+    };
+    const char* bases[] = { "compThr", "ratio", "compRec", "gain", "compIn", "compFast", "limThr", "limRec", "limIn", "limFast" };
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.name);
+        const auto& entry = presets().getEntries()[(size_t) r.index];
+        EXPECT_EQ (entry.name, r.name);
+        EXPECT_EQ (entry.category, r.category);
+        ASSERT_TRUE (presets().load (r.index));
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < std::size (bases); ++i)
+                EXPECT_EQ (plain (processor, OrvaneCorlithAudioProcessor::pid (bases[i], c)), r.plainValues[i]) << bases[i] << " " << c;
+        EXPECT_EQ (plain (processor, "stereo"), r.plainValues[10]);
+    }
 }
