@@ -14,6 +14,8 @@
 #include "processor/CpuFeatures.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <immintrin.h>
@@ -44,6 +46,20 @@ struct ExactMath
 
 namespace fastmath
 {
+// Both lane widths evaluate the same polynomials, operation for operation,
+// so the four- and eight-lane paths give the same results.
+// ln(1 + f) = f - f^2 / 2 + f^3 * P(f), P's coefficients highest first.
+constexpr float logPolynomial[] = { 7.0376836292e-2f,  -1.1514610310e-1f, 1.1676998740e-1f,  -1.2420140846e-1f, 1.4249322787e-1f,
+                                    -1.6668057665e-1f, 2.0000714765e-1f,  -2.4999993993e-1f, 3.3333331174e-1f };
+// e^r = 1 + r + r^2 * Q(r), Q's coefficients highest first.
+constexpr float expPolynomial[] = { 1.9875691500e-4f, 1.3981999507e-3f, 8.3334519073e-3f,
+                                    4.1665795894e-2f, 1.6666665459e-1f, 5.0000001201e-1f };
+constexpr float sqrtHalf = 0.707106781186547524f;
+// ln 2 in two parts, so n * ln 2 is exact in its high part.
+constexpr float ln2High = 0.693359375f;
+constexpr float ln2Low = -2.12194440e-4f;
+constexpr float log2OfE = 1.44269504088896341f;
+
 inline __m128 splat (float v) noexcept { return _mm_set1_ps (v); }
 
 /** ln(x) for positive normal x: x = m * 2^e with m in [sqrt(1/2), sqrt(2)),
@@ -55,27 +71,21 @@ inline __m128 log4 (__m128 x) noexcept
     // Mantissa in [0.5, 1).
     __m128 m = _mm_or_ps (_mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x007fffff))), splat (0.5f));
 
-    const __m128 below = _mm_cmplt_ps (m, splat (0.707106781186547524f));
+    const __m128 below = _mm_cmplt_ps (m, splat (sqrtHalf));
     const __m128 extra = _mm_and_ps (m, below);
     e = _mm_sub_ps (e, _mm_and_ps (splat (1.0f), below));
     m = _mm_add_ps (_mm_sub_ps (m, splat (1.0f)), extra);
 
     const __m128 z = _mm_mul_ps (m, m);
-    __m128 y = splat (7.0376836292e-2f);
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (-1.1514610310e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (1.1676998740e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (-1.2420140846e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (1.4249322787e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (-1.6668057665e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (2.0000714765e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (-2.4999993993e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), splat (3.3333331174e-1f));
+    __m128 y = splat (logPolynomial[0]);
+    for (size_t k = 1; k < std::size (logPolynomial); ++k)
+        y = _mm_add_ps (_mm_mul_ps (y, m), splat (logPolynomial[k]));
     y = _mm_mul_ps (_mm_mul_ps (y, m), z);
 
-    y = _mm_add_ps (y, _mm_mul_ps (e, splat (-2.12194440e-4f)));
+    y = _mm_add_ps (y, _mm_mul_ps (e, splat (ln2Low)));
     y = _mm_sub_ps (y, _mm_mul_ps (z, splat (0.5f)));
     __m128 r = _mm_add_ps (m, y);
-    return _mm_add_ps (r, _mm_mul_ps (e, splat (0.693359375f)));
+    return _mm_add_ps (r, _mm_mul_ps (e, splat (ln2High)));
 }
 
 /** exp(x): x = n ln 2 + r with |r| <= ln 2 / 2, e^r by a degree-6
@@ -86,20 +96,17 @@ inline __m128 exp4 (__m128 x) noexcept
     x = _mm_min_ps (_mm_max_ps (x, splat (-87.0f)), splat (88.0f));
 
     // n = floor(x / ln 2 + 1/2)
-    __m128 fx = _mm_add_ps (_mm_mul_ps (x, splat (1.44269504088896341f)), splat (0.5f));
+    __m128 fx = _mm_add_ps (_mm_mul_ps (x, splat (log2OfE)), splat (0.5f));
     const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (fx));
     fx = _mm_sub_ps (truncated, _mm_and_ps (_mm_cmpgt_ps (truncated, fx), splat (1.0f)));
 
-    x = _mm_sub_ps (x, _mm_mul_ps (fx, splat (0.693359375f)));
-    x = _mm_sub_ps (x, _mm_mul_ps (fx, splat (-2.12194440e-4f)));
+    x = _mm_sub_ps (x, _mm_mul_ps (fx, splat (ln2High)));
+    x = _mm_sub_ps (x, _mm_mul_ps (fx, splat (ln2Low)));
 
     const __m128 z = _mm_mul_ps (x, x);
-    __m128 y = splat (1.9875691500e-4f);
-    y = _mm_add_ps (_mm_mul_ps (y, x), splat (1.3981999507e-3f));
-    y = _mm_add_ps (_mm_mul_ps (y, x), splat (8.3334519073e-3f));
-    y = _mm_add_ps (_mm_mul_ps (y, x), splat (4.1665795894e-2f));
-    y = _mm_add_ps (_mm_mul_ps (y, x), splat (1.6666665459e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, x), splat (5.0000001201e-1f));
+    __m128 y = splat (expPolynomial[0]);
+    for (size_t k = 1; k < std::size (expPolynomial); ++k)
+        y = _mm_add_ps (_mm_mul_ps (y, x), splat (expPolynomial[k]));
     y = _mm_add_ps (_mm_add_ps (_mm_mul_ps (y, z), x), splat (1.0f));
 
     const __m128i pow2n = _mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (fx), _mm_set1_epi32 (127)), 23);
@@ -117,47 +124,38 @@ ORVANE_AVX2 inline __m256 log8 (__m256 x) noexcept
     __m256 e = _mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_srli_epi32 (bits, 23), _mm256_set1_epi32 (126)));
     __m256 m = _mm256_or_ps (_mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (0x007fffff))), splat8 (0.5f));
 
-    const __m256 below = _mm256_cmp_ps (m, splat8 (0.707106781186547524f), _CMP_LT_OQ);
+    const __m256 below = _mm256_cmp_ps (m, splat8 (sqrtHalf), _CMP_LT_OQ);
     const __m256 extra = _mm256_and_ps (m, below);
     e = _mm256_sub_ps (e, _mm256_and_ps (splat8 (1.0f), below));
     m = _mm256_add_ps (_mm256_sub_ps (m, splat8 (1.0f)), extra);
 
     const __m256 z = _mm256_mul_ps (m, m);
-    __m256 y = splat8 (7.0376836292e-2f);
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (-1.1514610310e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (1.1676998740e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (-1.2420140846e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (1.4249322787e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (-1.6668057665e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (2.0000714765e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (-2.4999993993e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (3.3333331174e-1f));
+    __m256 y = splat8 (logPolynomial[0]);
+    for (size_t k = 1; k < std::size (logPolynomial); ++k)
+        y = _mm256_add_ps (_mm256_mul_ps (y, m), splat8 (logPolynomial[k]));
     y = _mm256_mul_ps (_mm256_mul_ps (y, m), z);
 
-    y = _mm256_add_ps (y, _mm256_mul_ps (e, splat8 (-2.12194440e-4f)));
+    y = _mm256_add_ps (y, _mm256_mul_ps (e, splat8 (ln2Low)));
     y = _mm256_sub_ps (y, _mm256_mul_ps (z, splat8 (0.5f)));
     __m256 r = _mm256_add_ps (m, y);
-    return _mm256_add_ps (r, _mm256_mul_ps (e, splat8 (0.693359375f)));
+    return _mm256_add_ps (r, _mm256_mul_ps (e, splat8 (ln2High)));
 }
 
 ORVANE_AVX2 inline __m256 exp8 (__m256 x) noexcept
 {
     x = _mm256_min_ps (_mm256_max_ps (x, splat8 (-87.0f)), splat8 (88.0f));
 
-    __m256 fx = _mm256_add_ps (_mm256_mul_ps (x, splat8 (1.44269504088896341f)), splat8 (0.5f));
+    __m256 fx = _mm256_add_ps (_mm256_mul_ps (x, splat8 (log2OfE)), splat8 (0.5f));
     const __m256 truncated = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (fx));
     fx = _mm256_sub_ps (truncated, _mm256_and_ps (_mm256_cmp_ps (truncated, fx, _CMP_GT_OQ), splat8 (1.0f)));
 
-    x = _mm256_sub_ps (x, _mm256_mul_ps (fx, splat8 (0.693359375f)));
-    x = _mm256_sub_ps (x, _mm256_mul_ps (fx, splat8 (-2.12194440e-4f)));
+    x = _mm256_sub_ps (x, _mm256_mul_ps (fx, splat8 (ln2High)));
+    x = _mm256_sub_ps (x, _mm256_mul_ps (fx, splat8 (ln2Low)));
 
     const __m256 z = _mm256_mul_ps (x, x);
-    __m256 y = splat8 (1.9875691500e-4f);
-    y = _mm256_add_ps (_mm256_mul_ps (y, x), splat8 (1.3981999507e-3f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, x), splat8 (8.3334519073e-3f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, x), splat8 (4.1665795894e-2f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, x), splat8 (1.6666665459e-1f));
-    y = _mm256_add_ps (_mm256_mul_ps (y, x), splat8 (5.0000001201e-1f));
+    __m256 y = splat8 (expPolynomial[0]);
+    for (size_t k = 1; k < std::size (expPolynomial); ++k)
+        y = _mm256_add_ps (_mm256_mul_ps (y, x), splat8 (expPolynomial[k]));
     y = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (y, z), x), splat8 (1.0f));
 
     const __m256i pow2n = _mm256_slli_epi32 (_mm256_add_epi32 (_mm256_cvttps_epi32 (fx), _mm256_set1_epi32 (127)), 23);
