@@ -58,13 +58,18 @@ void PresetManager::refresh()
         }
     }
 
+    selectByNameAndKind (rememberedName, rememberedIsUser);
+}
+
+void PresetManager::selectByNameAndKind (const juce::String& name, bool isUser) noexcept
+{
     current = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        if (entries[i].name == rememberedName && entries[i].isFactory != rememberedIsUser)
+        if (entries[i].name == name && entries[i].isFactory != isUser)
         {
             current = (int) i;
-            break;
+            return;
         }
     }
 }

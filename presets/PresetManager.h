@@ -37,12 +37,9 @@ public:
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
     int getCurrent() const noexcept { return current; }
-    /** Makes an entry current without applying it; an invalid index is ignored. */
-    void setCurrent (int index) noexcept
-    {
-        if (index >= 0 && index < (int) entries.size())
-            current = index;
-    }
+    /** Makes current the first entry with this name and kind (a user preset
+        or a factory row), or entry 0 ("Init") when there is none. */
+    void selectByNameAndKind (const juce::String& name, bool isUser) noexcept;
     const juce::File& getFolder() const noexcept { return folder; }
 
     /** The user preset folder under the user's application-data folder. */

@@ -64,16 +64,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
 
     const auto presetName = apvts.state.getProperty ("presetName", "Init").toString();
     const bool presetIsUser = apvts.state.getProperty ("presetIsUser", false);
-    const auto& entries = presets.getEntries();
-    presets.setCurrent (0);
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        if (entries[i].name == presetName && entries[i].isFactory != presetIsUser)
-        {
-            presets.setCurrent ((int) i);
-            break;
-        }
-    }
+    presets.selectByNameAndKind (presetName, presetIsUser);
 
     presets.takeSnapshot();
 }
