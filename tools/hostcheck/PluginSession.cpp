@@ -23,6 +23,18 @@ std::unique_ptr<juce::AudioPluginInstance> PluginSession::createInstance (double
 
 void PluginSession::pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+bool PluginSession::waitFor (const std::function<bool()>& done, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        pumpMessages (20);
+    }
+    return true;
+}
+
 void PluginSession::prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
 {
     instance.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 /** Loads the bundle's plug-in through JUCE's VST3 hosting. */
@@ -21,6 +22,12 @@ public:
         reach the host side. */
     static void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
     static void pumpMessages (int milliseconds = 200);
+
+    /** Pumps messages until done() holds or the time is up. What the plug-in
+        reports asynchronously (latency, the current program) reaches the
+        host through the plug-in's own message thread, later on a loaded
+        machine. Returns done()'s last answer. */
+    static bool waitFor (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
 
     /** The hosted parameter whose name is given, or null. */
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);

@@ -199,6 +199,7 @@ void checkLatencyAndProcessing (PluginSession& session, Report& report)
     if (instance == nullptr)
         return;
     PluginSession::prepare (*instance, 48000.0, 512);
+    PluginSession::waitFor ([&] { return instance->getLatencySamples() > 0; });
     report.info ("latency after prepare at 48000 Hz: " + juce::String (instance->getLatencySamples()) + " samples");
 
     const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());

@@ -121,6 +121,8 @@ void checkLatencyIsTheImpulseDelay (PluginSession& session, Report& report)
         setByName (*instance, "Power", 0.0f); // the path is then the oversampler alone
         PluginSession::pumpMessages (50);
         PluginSession::prepare (*instance, rate, 256);
+        if (rate <= 100000.0) // oversampled: the latency the plug-in reports is not 0
+            PluginSession::waitFor ([&] { return instance->getLatencySamples() > 0; });
         const int latency = instance->getLatencySamples();
 
         juce::AudioBuffer<float> buffer (4, 256);

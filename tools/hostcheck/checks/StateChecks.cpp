@@ -160,7 +160,7 @@ void checkProgramSelection (PluginSession& session, Report& report)
     PluginSession::pumpMessages (100);
 
     instance->setCurrentProgram (7); // "Drum Bus Smash"
-    PluginSession::pumpMessages (100);
+    PluginSession::waitFor ([&] { return instance->getCurrentProgram() == 7; });
     report.equal (instance->getCurrentProgram(), 7, "the host reads back the program it chose");
 
     const auto state = pluginStateIn (projectOf (*instance));
@@ -199,7 +199,7 @@ void checkStateAcrossInstances (PluginSession& session, Report& report)
     // "Dual Mono Tracks" switches the link off; then channel 1's gain and
     // channel 2's limiter recovery change on their own, and the power goes off.
     first->setCurrentProgram (29);
-    PluginSession::pumpMessages (100);
+    PluginSession::waitFor ([&] { return first->getCurrentProgram() == 29; });
     for (auto [name, value] : { std::pair<const char*, float>{ "Compress Gain 1", 0.9f }, { "Limit Recovery 2", 1.0f }, { "Power", 0.0f } })
         if (auto* p = PluginSession::findParameter (*first, name))
             p->setValueNotifyingHost (value);
