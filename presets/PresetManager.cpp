@@ -102,7 +102,11 @@ bool PresetManager::load (int index)
             const auto id = param->getStringAttribute ("id");
             if (PresetFile::isExcluded (id))
                 continue;
-            setPlain (id, (float) param->getDoubleAttribute ("value", 0.0));
+            // A missing value reads as 0; one that is not a number leaves the parameter as it is.
+            if (!param->hasAttribute ("value"))
+                setPlain (id, 0.0f);
+            else if (const auto value = XmlReading::readNumberAttribute (*param, "value"))
+                setPlain (id, (float) *value);
         }
     }
 

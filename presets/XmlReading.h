@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 /** Reading XML that comes from outside: project data from the host and
     preset files. Two kinds of input make JUCE's parser misbehave, so they
@@ -25,6 +26,33 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 /** The document in a file, read as JUCE reads text files, or null. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+
+/** The number a value attribute holds, or nothing when the text is not a
+    plain decimal number of sensible length: an optional sign, digits with
+    at most one point, an optional exponent of at most three digits, and
+    nothing else but surrounding spaces. JUCE's own number parsers must only
+    ever see text that passed here: an exponent of many digits overflows
+    their int arithmetic. "nan", "inf", hex and empty text are not numbers. */
+std::optional<double> readNumber (const juce::String& text);
+
+/** The number in an element's attribute, or nothing when it is absent or not a number. */
+std::optional<double> readNumberAttribute (const juce::XmlElement& element, const char* attributeName);
+
+/** A number kept on the parameter tree: a double or int as set in this
+    session, or text restored from a project, which must pass readNumber. */
+std::optional<double> readNumber (const juce::var& value);
+
+/** A flag kept on the parameter tree: true for a non-zero number or the
+    words "true" and "yes", as JUCE reads it, but without handing unchecked
+    text to JUCE's integer parser (which negates the most negative int). */
+bool readFlag (const juce::var& value);
+
+/** Removes, throughout the document, the attributes JUCE's value trees would
+    decode as binary ("base64:name"): the decoder allocates whatever size the
+    text claims, so a damaged project could ask for gigabytes. Our own saves
+    write none. Also drops any "value" attribute that is not a number, so the
+    framework's parser never sees it and the parameter keeps its default. */
+void removeUnsafeStateAttributes (juce::XmlElement& element);
 
 /** The document in a state block as juce::AudioProcessor::copyXmlToBinary
     writes it (magic "VC2!", little-endian length, UTF-8 text), or null. */

@@ -33,25 +33,27 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     if (xml == nullptr || !xml->hasTagName (apvts.state.getType().toString()))
         return;
 
+    // The tree converts attribute text with JUCE's own parsers: only checked
+    // numbers may reach them. A dropped value reads as the default.
+    XmlReading::removeUnsafeStateAttributes (*xml);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
 
     // Push every stored value once more so the host and the editor hear of it.
-    // The values are read as the project holds them: the tree has already
-    // rewritten some (a "nan" it pushed unchecked, for one).
+    // The values are read as the project holds them, not as the tree kept them.
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)
             continue;
 
-        // A child without "value" keeps what the tree just gave it, its default.
+        // A child without a readable "value" keeps what the tree just gave
+        // it, its default (unreadable values were dropped above).
         const auto* child = xml->getChildByAttribute ("id", ranged->getParameterID());
-        if (child == nullptr || !child->hasAttribute ("value"))
+        const auto stored = child != nullptr ? XmlReading::readNumberAttribute (*child, "value") : std::nullopt;
+        if (!stored)
             continue;
 
-        // A value that is not a number counts as no value: the default.
-        const double stored = child->getDoubleAttribute ("value");
-        const float normalised = std::isnan (stored) ? ranged->getDefaultValue() : ranged->convertTo0to1 ((float) stored);
+        const float normalised = ranged->convertTo0to1 ((float) *stored);
         const float current = ranged->getValue();
         if (std::isnan (current) || std::abs (normalised - current) > restoreTolerance)
         {
@@ -63,7 +65,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     presets.refresh();
 
     const auto presetName = apvts.state.getProperty ("presetName", "Init").toString();
-    const bool presetIsUser = apvts.state.getProperty ("presetIsUser", false);
+    const bool presetIsUser = XmlReading::readFlag (apvts.state.getProperty ("presetIsUser", false));
     presets.selectByNameAndKind (presetName, presetIsUser);
 
     presets.takeSnapshot();

@@ -274,18 +274,39 @@ TEST_F (State, RestoreWhileLinkedCopiesNothingBetweenChannels)
     }
 }
 
-TEST_F (State, NotANumberRestoresTheDefault)
+TEST_F (State, UnreadableNumbersRestoreTheDefault)
 {
-    setPlain (processor, "power", 0.0f);
-    setPlain (processor, "compFast_2", 1.0f);
-    setPlain (processor, "ratio_1", 4.0f);
-    restore (processor, stateBlock ("", "<PARAM id=\"power\" value=\"nan\"/><PARAM id=\"compFast_2\" value=\"NaN\"/>"
-                                        "<PARAM id=\"ratio_1\" value=\"nan\"/><PARAM id=\"gain_1\" value=\"3\"/>"));
-    EXPECT_EQ (plain (processor, "power"), 1.0f);
-    EXPECT_EQ (plain (processor, "compFast_2"), 0.0f);
-    EXPECT_EQ (plain (processor, "ratio_1"), 1.0f);
-    EXPECT_EQ (plain (processor, "gain_1"), 3.0f);
-    for (auto* p : processor.getParameters())
-        EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
-    EXPECT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 1.0f) << "the audio thread sees the unit on";
+    // Each text is one a damaged or foreign project could hold; none may reach
+    // JUCE's number parser, and each counts as no value at all.
+    const char* unreadable[] = { "nan", "NaN", "inf", "-inf", "1e3088888888888888888888888888888888888888888", "1e400",
+                                 "0x3", "", "   ", "3 4", "4dB", "+", "1e", "99999999999999999999999999999999999999999999" };
+    for (const char* text : unreadable)
+    {
+        setPlain (processor, "power", 0.0f);
+        setPlain (processor, "compFast_2", 1.0f);
+        setPlain (processor, "ratio_1", 4.0f);
+        const juce::String value = juce::String ("value=\"") + text + "\"";
+        restore (processor, stateBlock ("presetIsUser=\"-2147483648\" uiScale=\"1e99999999999\"",
+                                        "<PARAM id=\"power\" " + value + "/><PARAM id=\"compFast_2\" " + value + "/>" +
+                                            "<PARAM id=\"ratio_1\" " + value + "/><PARAM id=\"gain_1\" value=\" 3.0 \"/>"));
+        SCOPED_TRACE (text);
+        EXPECT_EQ (plain (processor, "power"), 1.0f);
+        EXPECT_EQ (plain (processor, "compFast_2"), 0.0f);
+        EXPECT_EQ (plain (processor, "ratio_1"), 1.0f);
+        EXPECT_EQ (plain (processor, "gain_1"), 3.0f);
+        for (auto* p : processor.getParameters())
+            EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 1.0f) << "the audio thread sees the unit on";
+    }
+}
+
+TEST_F (State, EncodedBinaryAttributesAreIgnored)
+{
+    // JUCE's value tree decodes "base64:" attributes into a block of whatever
+    // size the text claims; a negative or huge claim must not reach it.
+    restore (processor, stateBlock ("base64:junk=\"-1.AAAA\" base64:big=\"2000000000.AAAA\"",
+                                    "<PARAM id=\"gain_1\" value=\"2\" base64:value=\"-5.AA\"/>"));
+    EXPECT_EQ (plain (processor, "gain_1"), 2.0f);
+    for (int i = 0; i < processor.apvts.state.getNumProperties(); ++i)
+        EXPECT_FALSE (processor.apvts.state.getPropertyName (i).toString().startsWith ("base64")) << "kept a binary property";
 }

@@ -262,16 +262,23 @@ TEST_F (UserPresets, ModifiedFlagFollowsOneStepAndBack)
     EXPECT_FALSE (presets().isModified());
 }
 
-TEST_F (UserPresets, NotANumberLeavesTheParameterAsItWas)
+TEST_F (UserPresets, UnreadableNumbersLeaveTheParameterAsItWas)
 {
-    setPlain (processor, "stereo", 0.0f);
-    addFile ("Nan.orvcor", presetText ("<PARAM id=\"stereo\" value=\"nan\"/><PARAM id=\"limIn_1\" value=\"NaN\"/>"
-                                       "<PARAM id=\"gain_1\" value=\"-nan\"/><PARAM id=\"gain_2\" value=\"4\"/>",
-                                       "Nan"));
-    auto expected = allPlain (processor);
-    expected["gain_2"] = 4.0f;
-    ASSERT_TRUE (presets().load (indexOf ("Nan", false)));
-    EXPECT_EQ (allPlain (processor), expected);
-    for (auto* p : processor.getParameters())
-        EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
+    const char* unreadable[] = { "nan", "-nan", "inf", "1e3088888888888888888888888888888888888888888", "0x1", "", " ", "1,5", "--1" };
+    for (const char* text : unreadable)
+    {
+        SCOPED_TRACE (text);
+        setPlain (processor, "stereo", 0.0f);
+        setPlain (processor, "gain_1", 7.0f);
+        const juce::String value = juce::String ("value=\"") + text + "\"";
+        addFile ("Bad.orvcor", presetText ("<PARAM id=\"stereo\" " + value + "/><PARAM id=\"limIn_1\" " + value + "/>" +
+                                               "<PARAM id=\"gain_1\" " + value + "/><PARAM id=\"gain_2\" value=\"4\"/>",
+                                           "Bad"));
+        auto expected = allPlain (processor);
+        expected["gain_2"] = 4.0f;
+        ASSERT_TRUE (presets().load (indexOf ("Bad", false)));
+        EXPECT_EQ (allPlain (processor), expected);
+        for (auto* p : processor.getParameters())
+            EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
+    }
 }

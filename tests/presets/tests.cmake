@@ -4,5 +4,6 @@ orvane_add_test(preset_tests
   presets/UserPresetTest.cpp
   presets/PresetSafetyTest.cpp
   presets/RevealFolderTest.cpp
-  presets/ProcessorStateTest.cpp)
+  presets/ProcessorStateTest.cpp
+  presets/NumberReadingTest.cpp)
 target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
