@@ -33,7 +33,15 @@ set(ORVANE_SOURCES
   presets/PresetManager.cpp
   presets/PresetFile.cpp
   presets/XmlReading.cpp
-  editor/PluginEditor.cpp)
+  editor/PluginEditor.cpp
+  editor/FontCompat.cpp
+  editor/ScaledImage.cpp
+  editor/SteppedKnob.cpp
+  editor/ToggleSwitch.cpp
+  editor/PowerLamp.cpp
+  editor/GrMeter.cpp
+  editor/LedLayer.cpp
+  editor/WindowConstrainer.cpp)
 list(TRANSFORM ORVANE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 target_sources(OrvaneCorlith PRIVATE ${ORVANE_SOURCES})
 target_include_directories(OrvaneCorlith PUBLIC ${PROJECT_SOURCE_DIR})
@@ -63,8 +71,16 @@ target_compile_definitions(OrvaneCorlith
     # Debian's JUCE names the LV2 URI after the product unless told.
     "JucePlugin_LV2URI=\"${_lv2uri}\"")
 
+# The nine rendered images, compiled into the module (tools/artwork makes them).
+set(ORVANE_IMAGES panel glass1 glass2 lamp_off lamp_on led_green led_red toggle_down toggle_up)
+list(TRANSFORM ORVANE_IMAGES PREPEND "${PROJECT_SOURCE_DIR}/resources/")
+list(TRANSFORM ORVANE_IMAGES APPEND ".png")
+juce_add_binary_data(OrvaneCorlithImages HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${ORVANE_IMAGES})
+set_target_properties(OrvaneCorlithImages PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 target_link_libraries(OrvaneCorlith
   PRIVATE
+    OrvaneCorlithImages
     juce::juce_audio_utils
     juce::juce_dsp
   PUBLIC

@@ -1,17 +1,263 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/FontCompat.h"
+#include "editor/Panel.h"
+#include "presets/XmlReading.h"
 #include "processor/PluginProcessor.h"
 
-OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorlithAudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor)
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace
 {
-    setSize (960, 235);
+juce::Image decode (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+const juce::Identifier uiScaleProperty ("uiScale");
+
+struct KnobRow
+{
+    const char* baseId;
+    const char* tooltip;
+};
+
+const KnobRow knobRows[6] = {
+    { "limThr", "Limiter threshold, +4 ... +15 dBu" },
+    { "limRec", "Limiter recovery: 50, 100, 200, 800 ms, a1 (100 ms / 2 s auto), a2 (50 ms / 5 s auto)" },
+    { "compThr", "Compressor threshold, -20 ... +10 dBu" },
+    { "compRec", "Compressor recovery: 100, 400, 800, 1500 ms, a1, a2 (auto)" },
+    { "gain", "Compressor make-up gain, 0 ... 20 dB" },
+    { "ratio", "Compressor ratio: 1.5, 2, 3, 4, 6:1 (soft knee)" },
+};
+
+struct ToggleRow
+{
+    const char* id;
+    bool global; // the identifier is used as it stands, not per channel
+    bool downIsOn;
+    const char* tooltip;
+};
+
+// [channel][toggle index]; the two rows differ only in their last toggle.
+const ToggleRow toggleRows[2][6] = {
+    {
+        { "limIn", false, true, "Limiter in (down) / out (up)" },
+        { "limFast", false, false, "Limiter attack: fast 2 ms (up) / slow 4 ms (down)" },
+        { "compIn", false, true, "Compressor in (down) / out (up)" },
+        { "compFast", false, false, "Compressor attack: fast 3 ms (up) / slow 6 ms with 100 Hz side-chain high-pass (down)" },
+        { "bypass", false, false, "Bypass (up): straight through / in (down)" },
+        { "stereo", true, true,
+          "Mono (up): channels independent / stereo (down): linked - side chains joined and both channels' controls move together" },
+    },
+    {
+        { "limIn", false, true, "Limiter in (down) / out (up)" },
+        { "limFast", false, false, "Limiter attack: fast 2 ms (up) / slow 4 ms (down)" },
+        { "compIn", false, true, "Compressor in (down) / out (up)" },
+        { "compFast", false, false, "Compressor attack: fast 3 ms (up) / slow 6 ms with 100 Hz side-chain high-pass (down)" },
+        { "bypass", false, false, "Bypass (up): straight through / in (down)" },
+        { "external", true, false, "External control (up): side chains driven by the side-chain input / internal (down)" },
+    },
+};
+
+constexpr int tooltipDelayMilliseconds = 700;
+constexpr double staleAfterSeconds = 0.25; // no audio for this long: the needles fall back
+constexpr double maxTickSeconds = 0.1;     // a stalled message thread counts as this long
+} // namespace
+
+//==============================================================================
+juce::Font OrvaneCorlithAudioProcessorEditor::LookAndFeel::getPopupMenuFont() { return orvane::makeFont ({}, "Regular", 15.0f); }
+
+juce::Font OrvaneCorlithAudioProcessorEditor::LookAndFeel::getSliderPopupFont (juce::Slider&)
+{
+    return orvane::makeFont ({}, "Bold", 19.0f);
+}
+
+int OrvaneCorlithAudioProcessorEditor::LookAndFeel::getSliderPopupPlacement (juce::Slider&) { return juce::BubbleComponent::above; }
+
+//==============================================================================
+OrvaneCorlithAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelImage) : panel (std::move (panelImage)) { setOpaque (true); }
+
+void OrvaneCorlithAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
+{
+    panel.drawInto (g, { 0.0f, 0.0f, Panel::width, Panel::height });
+}
+
+//==============================================================================
+OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorlithAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor), proc (processor), constrainer (baseWidth, baseHeight, minScale, maxScale),
+      toggleUp (decode (BinaryData::toggle_up_png, BinaryData::toggle_up_pngSize)),
+      toggleDown (decode (BinaryData::toggle_down_png, BinaryData::toggle_down_pngSize)),
+      lampOn (decode (BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize)),
+      lampOff (decode (BinaryData::lamp_off_png, BinaryData::lamp_off_pngSize)),
+      glass{ orvane::ScaledImage (decode (BinaryData::glass1_png, BinaryData::glass1_pngSize)),
+             orvane::ScaledImage (decode (BinaryData::glass2_png, BinaryData::glass2_pngSize)) },
+      faceplate (decode (BinaryData::panel_png, BinaryData::panel_pngSize)),
+      leds (decode (BinaryData::led_red_png, BinaryData::led_red_pngSize),
+            decode (BinaryData::led_green_png, BinaryData::led_green_pngSize)),
+      tooltips (this, tooltipDelayMilliseconds)
+{
+    faceplate.setBounds (0, 0, (int) Panel::width, (int) Panel::height);
+
+    lnf.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xee1d2733));
+    lnf.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffd8dde3));
+    lnf.setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xee1d2733));
+    lnf.setColour (juce::TooltipWindow::textColourId, juce::Colours::white);
+    lnf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xf2141b22));
+    lnf.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe6ebef));
+    lnf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff9fbad6));
+    lnf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff2b3b4b));
+    lnf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    lnf.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17202a));
+    lnf.setColour (juce::AlertWindow::textColourId, juce::Colour (0xffe6ebef));
+    lnf.setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xff364554));
+    lnf.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0b1015));
+    lnf.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    lnf.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff364554));
+    lnf.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff9fbad6));
+    lnf.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff222d38));
+    lnf.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6ebef));
+    setLookAndFeel (&lnf);
+
+    addAndMakeVisible (faceplate);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        addKnobs (c);
+        addToggles (c);
+        meters[(size_t) c] = std::make_unique<GrMeter> (
+            glass[(size_t) c], juce::Rectangle<float> (Panel::face[c][0], Panel::face[c][1], Panel::face[c][2], Panel::face[c][3]));
+        faceplate.addAndMakeVisible (*meters[(size_t) c]);
+    }
+
+    lamp = std::make_unique<PowerLamp> (*proc.apvts.getParameter ("power"), lampOn, lampOff);
+    lamp->setBounds (juce::Rectangle<float> (Panel::lampRect[0], Panel::lampRect[1], Panel::lampRect[2], Panel::lampRect[3])
+                         .getSmallestIntegerContainer());
+    lamp->setTooltip ("Power (off = true bypass)");
+    lamp->setTitle ("Power");
+    faceplate.addAndMakeVisible (*lamp);
+
+    leds.setBounds (0, 0, (int) Panel::width, (int) Panel::height);
+    faceplate.addAndMakeVisible (leds);
+
+    // The window keeps the faceplate's proportions between 0.4 and 1.15 of its full size.
+    setResizable (true, true);
+    setConstrainer (&constrainer);
+    const auto size = constrainer.sizeFor (storedScale());
+    setSize (size.getWidth(), size.getHeight());
+
+    // From here on a resize is the user's or the host's, and is remembered.
+    ready = true;
+
+    // The first update sets the LEDs and the needles' targets but moves nothing.
+    lastTickMs = juce::Time::getMillisecondCounterHiRes();
+    updateMeters (lastTickMs);
+    startTimer (meterTickMilliseconds);
+}
+
+OrvaneCorlithAudioProcessorEditor::~OrvaneCorlithAudioProcessorEditor()
+{
+    stopTimer();
+    // No component may still refer to the look-and-feel when it goes.
+    setLookAndFeel (nullptr);
+}
+
+void OrvaneCorlithAudioProcessorEditor::addKnobs (int channel)
+{
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto id = OrvaneCorlithAudioProcessor::pid (knobRows[k].baseId, channel);
+        auto& parameter = *proc.apvts.getParameter (id);
+
+        auto knob = std::make_unique<SteppedKnob> (k);
+        knob->placeAt ({ Panel::knob[channel][k][0], Panel::knob[channel][k][1] });
+        knob->setTitle (parameter.getName (40));
+        knob->setTooltip (knobRows[k].tooltip);
+        faceplate.addAndMakeVisible (*knob);
+
+        knobAttachments[(size_t) channel][(size_t) k] =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (proc.apvts, id, *knob);
+        knob->bindTo (parameter, faceplate);
+        knobs[(size_t) channel][(size_t) k] = std::move (knob);
+    }
+}
+
+void OrvaneCorlithAudioProcessorEditor::addToggles (int channel)
+{
+    for (int t = 0; t < 6; ++t)
+    {
+        const auto& row = toggleRows[channel][t];
+        const auto id = row.global ? juce::String (row.id) : OrvaneCorlithAudioProcessor::pid (row.id, channel);
+        auto& parameter = *proc.apvts.getParameter (id);
+
+        auto toggle = std::make_unique<ToggleSwitch> (parameter, toggleUp, toggleDown, row.downIsOn);
+        toggle->placeAt ({ Panel::toggle[channel][t][0], Panel::toggle[channel][t][1] });
+        toggle->setTooltip (row.tooltip);
+        toggle->setTitle (parameter.getName (40));
+        faceplate.addAndMakeVisible (*toggle);
+        toggles[(size_t) channel][(size_t) t] = std::move (toggle);
+    }
+}
+
+float OrvaneCorlithAudioProcessorEditor::storedScale() const
+{
+    // Absent: the default. Not a number: 0, which the clamp makes the smallest size.
+    const auto stored = proc.apvts.state.getProperty (uiScaleProperty);
+    const double scale = stored.isVoid() ? (double) defaultScale : XmlReading::readNumber (stored).value_or (0.0);
+    return juce::jlimit (minScale, maxScale, (float) scale);
 }
 
 void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1c1d1f));
-    g.setColour (juce::Colour (0xffd8d2c4));
-    g.setFont (28.0f);
-    g.drawText ("Orvane Corlith", getLocalBounds(), juce::Justification::centred);
+    // The preset bar's background, until the bar itself sits here.
+    const float s = (float) getWidth() / (float) baseWidth;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff222d38), 0.0f, 0.0f, juce::Colour (0xff121920), 0.0f, barHeight * s, false));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), barHeight * s));
+}
+
+void OrvaneCorlithAudioProcessorEditor::resized()
+{
+    // A host may hand us any size within the limits: keep the proportions, by width.
+    const auto size = constrainer.sizeFor ((float) getWidth() / (float) baseWidth);
+    if (size.getWidth() != getWidth() || size.getHeight() != getHeight())
+    {
+        setSize (size.getWidth(), size.getHeight());
+        return;
+    }
+
+    const float s = (float) getWidth() / (float) baseWidth;
+    faceplate.setTransform (juce::AffineTransform::translation (0.0f, (float) barHeight).scaled (s));
+
+    if (ready)
+        proc.apvts.state.setProperty (uiScaleProperty, (double) s, nullptr);
+}
+
+void OrvaneCorlithAudioProcessorEditor::timerCallback() { updateMeters (juce::Time::getMillisecondCounterHiRes()); }
+
+void OrvaneCorlithAudioProcessorEditor::updateMeters (double nowMs)
+{
+    const double dt = juce::jlimit (0.0, maxTickSeconds, (nowMs - lastTickMs) * 0.001);
+    lastTickMs = nowMs;
+
+    const bool powerOn = proc.apvts.getRawParameterValue ("power")->load() > 0.5f;
+    const bool externalOn = proc.apvts.getRawParameterValue ("external")->load() > 0.5f;
+    leds.setState (powerOn, externalOn);
+
+    // The audio code advances the serial whenever it has processed audio.
+    const int serial = proc.meterSerial.load (std::memory_order_relaxed);
+    if (serial != lastSerial)
+    {
+        lastSerial = serial;
+        staleSeconds = 0.0;
+    }
+    else
+    {
+        staleSeconds += dt;
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const bool live = powerOn && staleSeconds < staleAfterSeconds;
+        meters[c]->setTarget (live ? proc.grReadings[c].total.load (std::memory_order_relaxed) : 0.0f);
+        meters[c]->advance (dt);
+    }
 }

@@ -1,19 +1,95 @@
 #pragma once
 
+#include "editor/GrMeter.h"
+#include "editor/LedLayer.h"
+#include "editor/PowerLamp.h"
+#include "editor/ScaledImage.h"
+#include "editor/SteppedKnob.h"
+#include "editor/ToggleSwitch.h"
+#include "editor/WindowConstrainer.h"
+
 #include <JuceHeader.h>
+
+#include <array>
+#include <memory>
 
 class OrvaneCorlithAudioProcessor;
 
-/** The editor window. For now a plain panel that names the unit; the
-    photographic faceplate replaces it. */
-class OrvaneCorlithAudioProcessorEditor : public juce::AudioProcessorEditor
+/** The plug-in's window: a rendered faceplate of the rack unit with the parts
+    that move drawn over it, at a size the user chooses and the state keeps. */
+class OrvaneCorlithAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
+    static constexpr int baseWidth = 1920;
+    static constexpr int baseHeight = 469; // the preset bar's 54 units and the faceplate's 415
+    static constexpr int barHeight = 54;
+    static constexpr float defaultScale = 0.67f;
+    static constexpr float minScale = 0.4f;
+    static constexpr float maxScale = 1.15f;
+    static constexpr int meterTickMilliseconds = 16;
+
     explicit OrvaneCorlithAudioProcessorEditor (OrvaneCorlithAudioProcessor& processor);
-    ~OrvaneCorlithAudioProcessorEditor() override = default;
+    ~OrvaneCorlithAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The meter update the timer runs: LEDs from "power" and "external",
+        needles towards the readings, moved on by the time since the last
+        call (`nowMs` on a monotonic millisecond clock). */
+    void updateMeters (double nowMs);
+
+    /** The look-and-feel: fonts and placement for menus and value bubbles. */
+    class LookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        juce::Font getPopupMenuFont() override;
+        juce::Font getSliderPopupFont (juce::Slider&) override;
+        int getSliderPopupPlacement (juce::Slider&) override;
+    };
+
+    /** The rendered panel, drawn at half scale: 1920 x 415 units. */
+    class Faceplate : public juce::Component
+    {
+    public:
+        explicit Faceplate (juce::Image panelImage);
+        void paint (juce::Graphics& g) override;
+
+    private:
+        orvane::ScaledImage panel;
+    };
+
+    // Read by tests of the window's parts.
+    Faceplate& getFaceplate() noexcept { return faceplate; }
+    SteppedKnob& getKnob (int channel, int index) { return *knobs[(size_t) channel][(size_t) index]; }
+    ToggleSwitch& getToggle (int channel, int index) { return *toggles[(size_t) channel][(size_t) index]; }
+    PowerLamp& getLamp() { return *lamp; }
+    GrMeter& getMeter (int channel) { return *meters[(size_t) channel]; }
+    LedLayer& getLeds() noexcept { return leds; }
 
 private:
+    void timerCallback() override;
+    void addKnobs (int channel);
+    void addToggles (int channel);
+    float storedScale() const;
+
+    OrvaneCorlithAudioProcessor& proc;
+    orvane::WindowConstrainer constrainer;
+    LookAndFeel lnf;
+    orvane::ScaledImage toggleUp, toggleDown, lampOn, lampOff;
+    std::array<orvane::ScaledImage, 2> glass;
+    Faceplate faceplate;
+    std::array<std::array<std::unique_ptr<SteppedKnob>, 6>, 2> knobs;
+    std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 6>, 2> knobAttachments;
+    std::array<std::array<std::unique_ptr<ToggleSwitch>, 6>, 2> toggles;
+    std::unique_ptr<PowerLamp> lamp;
+    std::array<std::unique_ptr<GrMeter>, 2> meters;
+    LedLayer leds;
+    juce::TooltipWindow tooltips;
+    double lastTickMs = 0.0;
+    double staleSeconds = 0.0;
+    int lastSerial = 0;
+    bool ready = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneCorlithAudioProcessorEditor)
 };

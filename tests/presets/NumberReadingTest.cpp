@@ -44,9 +44,9 @@ const NumberCase numberCases[] = {
     { "3 4", std::nullopt },
     { "4dB", std::nullopt },
     { "1,5", std::nullopt },
-    { "1e400", std::nullopt },                 // overflows to infinity
-    { "1e1000", std::nullopt },                // four exponent digits
-    { "1e3088888888888888888888888888", std::nullopt }, // overflows JUCE's int exponent
+    { "1e400", std::nullopt },                                           // overflows to infinity
+    { "1e1000", std::nullopt },                                          // four exponent digits
+    { "1e3088888888888888888888888888", std::nullopt },                  // overflows JUCE's int exponent
     { "0.000000000000000000000000000000000000000000001", std::nullopt }, // longer than any save writes
 };
 

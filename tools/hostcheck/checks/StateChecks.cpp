@@ -2,11 +2,16 @@
 // a program chosen by the host, and a project saved from one instance and
 // opened in another.
 #include "tools/hostcheck/Checks.h"
+#include "tools/hostcheck/ProjectState.h"
 
 #include <cstdlib>
 
 namespace
 {
+using ProjectState::pluginStateIn;
+using ProjectState::projectOf;
+using ProjectState::projectWith;
+
 const char* const programNames[] = { "Init",
                                      "Mix Bus Glue",
                                      "Mix Bus Gentle",
@@ -81,40 +86,6 @@ juce::String textOf (juce::AudioPluginInstance& instance, const juce::String& na
 // audio processing; the host's own parameter view can lag. The project data
 // the host saves is what counts, so the checks read the plug-in's values
 // from there: the VST3 component state is the plug-in's own state block.
-
-/** The plug-in's saved state ("Parameters") inside a host project block. */
-std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::MemoryBlock& project)
-{
-    auto head = juce::AudioProcessor::getXmlFromBinary (project.getData(), (int) project.getSize());
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return {};
-    juce::MemoryBlock component;
-    if (!component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
-        return {};
-    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-}
-
-/** The same project with the plug-in's state replaced. */
-juce::MemoryBlock projectWith (const juce::MemoryBlock& project, const juce::XmlElement& pluginState)
-{
-    auto head = juce::AudioProcessor::getXmlFromBinary (project.getData(), (int) project.getSize());
-    juce::MemoryBlock component, result;
-    juce::AudioProcessor::copyXmlToBinary (pluginState, component);
-    if (auto* element = head != nullptr ? head->getChildByName ("IComponent") : nullptr)
-    {
-        element->deleteAllTextElements();
-        element->addTextElement (component.toBase64Encoding());
-        juce::AudioProcessor::copyXmlToBinary (*head, result);
-    }
-    return result;
-}
-
-juce::MemoryBlock projectOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock block;
-    instance.getStateInformation (block);
-    return block;
-}
 
 /** A parameter's plain value in a plug-in state, or -1 when absent. */
 double valueIn (const juce::XmlElement& state, const juce::String& id)

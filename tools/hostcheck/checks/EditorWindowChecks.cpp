@@ -1,0 +1,192 @@
+// The editor in a real window, as a host embeds it: its size from the saved
+// scale, a host resize, and closing while the instance lives on. Sizes are
+// asked of the X server, not of the host's wrapper.
+#include "tools/hostcheck/Checks.h"
+#include "tools/hostcheck/ProjectState.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+/** Sizes of every X window below `root` (the host's window), deepest last. */
+std::vector<juce::Rectangle<int>> windowSizesBelow (::Display* display, ::Window root)
+{
+    std::vector<juce::Rectangle<int>> sizes;
+    std::vector<::Window> pending{ root };
+    while (!pending.empty())
+    {
+        const auto window = pending.back();
+        pending.pop_back();
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, window, &rootReturn, &parent, &children, &count) == 0)
+            continue;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0)
+                sizes.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
+            pending.push_back (children[i]);
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+    return sizes;
+}
+
+/** Sets "uiScale" in the instance's saved state, as a project reopened with
+    that size would, or removes it when empty. */
+void setStoredScale (juce::AudioPluginInstance& instance, const juce::String& scale)
+{
+    const auto project = ProjectState::projectOf (instance);
+    auto state = ProjectState::pluginStateIn (project);
+    if (state == nullptr)
+        return;
+    if (scale.isEmpty())
+        state->removeAttribute ("uiScale");
+    else
+        state->setAttribute ("uiScale", scale);
+    const auto changed = ProjectState::projectWith (project, *state);
+    instance.setStateInformation (changed.getData(), (int) changed.getSize());
+}
+
+juce::String storedScale (juce::AudioPluginInstance& instance)
+{
+    const auto state = ProjectState::pluginStateIn (ProjectState::projectOf (instance));
+    return state != nullptr ? state->getStringAttribute ("uiScale", "(absent)") : "(no state)";
+}
+
+/** The host's editor on the desktop, as a window of its own. Closing removes
+    it while it is still on the desktop: taking it off first makes the
+    embedded window's teardown hit a destroyed X window. */
+class OpenEditor
+{
+public:
+    explicit OpenEditor (juce::AudioPluginInstance& pluginInstance) : instance (pluginInstance)
+    {
+        editor.reset (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+        editor->setOpaque (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        PluginSession::pumpMessages (400);
+    }
+    ~OpenEditor()
+    {
+        if (editor != nullptr)
+        {
+            instance.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+        PluginSession::pumpMessages (100);
+    }
+
+    bool isOpen() const { return editor != nullptr && editor->getPeer() != nullptr; }
+
+    /** True when the plug-in's own X window below the host's has this size. */
+    bool pluginWindowIs (int width, int height) const
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr || !isOpen())
+            return false;
+        const auto sizes = windowSizesBelow (display, (::Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
+        XCloseDisplay (display);
+        return std::any_of (sizes.begin(), sizes.end(), [=] (const auto& r) { return r.getWidth() == width && r.getHeight() == height; });
+    }
+
+    juce::String pluginWindowSizes() const
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr || !isOpen())
+            return "no window";
+        juce::StringArray text;
+        for (const auto& r : windowSizesBelow (display, (::Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle()))
+            text.add (juce::String (r.getWidth()) + "x" + juce::String (r.getHeight()));
+        XCloseDisplay (display);
+        return text.joinIntoString (", ");
+    }
+
+    juce::AudioProcessorEditor* operator->() const { return editor.get(); }
+
+private:
+    juce::AudioPluginInstance& instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+void checkEditorWindow (PluginSession& session, Report& report)
+{
+    if (!report.check (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(), "an X display to open the editor on",
+                       "DISPLAY is not set (scripts/with-display starts Xvfb with a window manager)"))
+        return;
+
+    auto instance = session.createInstance();
+    if (!report.check (instance != nullptr && instance->hasEditor(), "the plug-in has an editor"))
+        return;
+
+    struct Case
+    {
+        const char* stored; // empty: a fresh instance
+        int width, height;
+    };
+    const Case cases[] = { { "", 1286, 314 }, { "0.2", 768, 188 }, { "2.0", 2208, 539 } };
+    for (const auto& c : cases)
+    {
+        const juce::String what = juce::String ("\"uiScale\" ") + (*c.stored != 0 ? c.stored : "absent");
+        setStoredScale (*instance, c.stored);
+        {
+            OpenEditor editor (*instance);
+            if (!report.check (editor.isOpen(), what + ": the editor opens in a window"))
+                continue;
+            PluginSession::waitFor ([&] { return editor.pluginWindowIs (c.width, c.height); }, 3000);
+            report.check (editor.pluginWindowIs (c.width, c.height),
+                          what + ": the plug-in's window is " + juce::String (c.width) + " x " + juce::String (c.height),
+                          "X windows: " + editor.pluginWindowSizes());
+            report.equal (storedScale (*instance), juce::String (*c.stored != 0 ? c.stored : "(absent)"), what + ": opening keeps it");
+        }
+    }
+
+    // A host resize: the plug-in takes the size, stores scale 1, and its window really is that big.
+    {
+        OpenEditor editor (*instance);
+        if (report.check (editor.isOpen(), "the editor opens again"))
+        {
+            editor->setSize (1920, 469);
+            PluginSession::waitFor ([&] { return editor.pluginWindowIs (1920, 469); }, 3000);
+            report.check (editor.pluginWindowIs (1920, 469), "a host resize to 1920 x 469 gives the plug-in's window that size",
+                          "X windows: " + editor.pluginWindowSizes());
+            PluginSession::waitFor ([&] { return storedScale (*instance) == "1.0"; }, 3000);
+            report.equal (storedScale (*instance), juce::String ("1.0"), "the resize stored \"uiScale\" 1");
+
+            // Audio runs while the editor is open and its timer reads the meters.
+            PluginSession::prepare (*instance, 48000.0, 512);
+            juce::AudioBuffer<float> buffer (4, 512);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 40; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i, 0.9f * std::sin (0.05f * (float) (block * 512 + i)));
+                instance->processBlock (buffer, midi);
+                PluginSession::pumpMessages (5);
+            }
+        }
+    }
+
+    // Closed: the instance goes on processing and saving, and no window is left behind.
+    juce::AudioBuffer<float> buffer (4, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+    report.equal (storedScale (*instance), juce::String ("1.0"), "after closing, the state still holds the scale");
+    report.equal (juce::Desktop::getInstance().getNumComponents(), 0, "no window is left on the desktop after closing");
+    instance.reset();
+    report.check (true, "the instance is destroyed after its editor without a fault");
+}
+
+RegisterChecks editorWindowChecks ("Editor window", checkEditorWindow);
+} // namespace
