@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -22,31 +23,75 @@ double cpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
-/** Opens the editor at a scale, lets it settle, then measures `seconds` of idling. */
+/** Opens the editor at each scale in turn on the real message loop, lets it
+    settle for 1.5 s, then measures 10 s of idling. */
+class IdleSchedule : private juce::Timer
+{
+public:
+    IdleSchedule (OrvaneCorlithAudioProcessor& p, std::vector<float> scalesToRun) : processor (p), scales (std::move (scalesToRun)) {}
+
+    /** CPU use per scale, percent of one core. */
+    std::vector<double> run()
+    {
+        startTimer (100);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        return results;
+    }
+
+private:
+    void timerCallback() override
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        if (editor == nullptr)
+        {
+            processor.apvts.state.setProperty ("uiScale", (double) scales[results.size()], nullptr);
+            editor.reset (processor.createEditorIfNeeded());
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+            measuring = false;
+            phaseEnds = now + 1500.0;
+        }
+        else if (now >= phaseEnds && !measuring)
+        {
+            measuring = true;
+            cpuAtStart = cpuSeconds();
+            wallAtStart = now;
+            phaseEnds = now + 10000.0;
+        }
+        else if (now >= phaseEnds)
+        {
+            results.push_back (100.0 * (cpuSeconds() - cpuAtStart) / ((now - wallAtStart) * 0.001));
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+            if (results.size() == scales.size())
+            {
+                stopTimer();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            }
+        }
+    }
+
+    OrvaneCorlithAudioProcessor& processor;
+    std::vector<float> scales;
+    std::vector<double> results;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool measuring = false;
+    double phaseEnds = 0.0, cpuAtStart = 0.0, wallAtStart = 0.0;
+};
+
 void editorIdle (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     TempHome home;
     OrvaneCorlithAudioProcessor processor;
-    processor.apvts.state.setProperty ("uiScale", (double) state.range (0) / 100.0, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
-
-    constexpr int seconds = 10;
     for (auto _ : state)
     {
-        const double before = cpuSeconds();
-        const double wallBefore = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (seconds * 1000);
-        const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 0.001;
-        state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - before) / wall;
+        const auto percent = IdleSchedule (processor, { 0.67f, 1.0f }).run();
+        state.counters["cpu_percent_at_0.67"] = percent[0];
+        state.counters["cpu_percent_at_1.0"] = percent[1];
     }
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
 }
-BENCHMARK (editorIdle)->Arg (67)->Arg (100)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (editorIdle)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -162,18 +163,37 @@ void checkEditorWindow (PluginSession& session, Report& report)
             PluginSession::waitFor ([&] { return storedScale (*instance) == "1.0"; }, 3000);
             report.equal (storedScale (*instance), juce::String ("1.0"), "the resize stored \"uiScale\" 1");
 
-            // Audio runs while the editor is open and its timer reads the meters.
+            // Audio runs while the editor is open and its timer reads the meters; with
+            // ORVANE_SCREENSHOT set, the X screen is photographed meanwhile.
             PluginSession::prepare (*instance, 48000.0, 512);
-            juce::AudioBuffer<float> buffer (4, 512);
-            juce::MidiBuffer midi;
-            for (int block = 0; block < 40; ++block)
+            const auto screenshotPath = juce::SystemStats::getEnvironmentVariable ("ORVANE_SCREENSHOT", {});
+            juce::ChildProcess camera;
+            double phase = 0.0;
+            const auto playFor = [&] (int blocks)
             {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        buffer.setSample (ch, i, 0.9f * std::sin (0.05f * (float) (block * 512 + i)));
-                instance->processBlock (buffer, midi);
-                PluginSession::pumpMessages (5);
+                juce::AudioBuffer<float> buffer (4, 512);
+                juce::MidiBuffer midi;
+                for (int block = 0; block < blocks; ++block)
+                {
+                    buffer.clear();
+                    for (int i = 0; i < 512; ++i, phase += 0.0411)
+                    {
+                        buffer.setSample (0, i, 0.95f * (float) std::sin (phase));
+                        buffer.setSample (1, i, 0.6f * (float) std::sin (phase * 1.5));
+                    }
+                    instance->processBlock (buffer, midi);
+                    PluginSession::pumpMessages (10);
+                }
+            };
+            playFor (150);
+            if (screenshotPath.isNotEmpty())
+            {
+                const bool started = camera.start (juce::StringArray { "import", "-window", "root", screenshotPath });
+                while (started && camera.isRunning())
+                    playFor (1);
+                report.check (started && camera.getExitCode() == 0, "screenshot written to " + screenshotPath);
             }
+            report.check (editor.isOpen(), "the editor stays open while audio runs");
         }
     }
 
