@@ -33,6 +33,11 @@ set(ORVANE_SOURCES
   presets/PresetManager.cpp
   presets/PresetFile.cpp
   presets/XmlReading.cpp
+  presets/BarStyle.cpp
+  presets/NameBoxLayout.cpp
+  presets/PresetBar.cpp
+  presets/PresetBarMenu.cpp
+  presets/PresetBarDialogs.cpp
   editor/PluginEditor.cpp
   editor/FontCompat.cpp
   editor/ScaledImage.cpp
@@ -41,7 +46,10 @@ set(ORVANE_SOURCES
   editor/PowerLamp.cpp
   editor/GrMeter.cpp
   editor/LedLayer.cpp
-  editor/WindowConstrainer.cpp)
+  editor/WindowConstrainer.cpp
+  editor/ChipParts.cpp
+  editor/SidechainChip.cpp
+  editor/LinkChip.cpp)
 list(TRANSFORM ORVANE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 target_sources(OrvaneCorlith PRIVATE ${ORVANE_SOURCES})
 target_include_directories(OrvaneCorlith PUBLIC ${PROJECT_SOURCE_DIR})

@@ -91,7 +91,7 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
       lampOff (decode (BinaryData::lamp_off_png, BinaryData::lamp_off_pngSize)),
       glass{ orvane::ScaledImage (decode (BinaryData::glass1_png, BinaryData::glass1_pngSize)),
              orvane::ScaledImage (decode (BinaryData::glass2_png, BinaryData::glass2_pngSize)) },
-      faceplate (decode (BinaryData::panel_png, BinaryData::panel_pngSize)),
+      faceplate (decode (BinaryData::panel_png, BinaryData::panel_pngSize)), presetBar (processor.presets),
       leds (decode (BinaryData::led_red_png, BinaryData::led_red_pngSize),
             decode (BinaryData::led_green_png, BinaryData::led_green_pngSize)),
       tooltips (this, tooltipDelayMilliseconds)
@@ -119,6 +119,21 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
     setLookAndFeel (&lnf);
 
     addAndMakeVisible (faceplate);
+    addAndMakeVisible (presetBar);
+
+    // The chips in the bar: side-chain keying after the title, stereo link at the right end.
+    sideChip = std::make_unique<orvane::SidechainChip> (
+        *proc.apvts.getParameter ("external"), [&p = proc] { return p.sidechainLevelDb.load (std::memory_order_relaxed); },
+        [&p = proc] { return p.sidechainActive.load (std::memory_order_relaxed); });
+    presetBar.setLeftChip (sideChip.get(), &orvane::SidechainChip::widthFor);
+
+    linkChip = std::make_unique<orvane::LinkChip> (
+        *proc.apvts.getParameter ("stereo"),
+        "Stereo link: ON. Both side chains are linked (the image holds) and channels 1 and 2 move together: turn a control on either "
+        "channel and the other follows.",
+        "Stereo link: OFF. The two channels work independently (dual mono). Switching it back on copies channel 1's settings onto "
+        "channel 2.");
+    presetBar.setRightChip (linkChip.get(), &orvane::LinkChip::widthFor);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -206,13 +221,7 @@ float OrvaneCorlithAudioProcessorEditor::storedScale() const
     return juce::jlimit (minScale, maxScale, (float) scale);
 }
 
-void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    // The preset bar's background, until the bar itself sits here.
-    const float s = (float) getWidth() / (float) baseWidth;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff222d38), 0.0f, 0.0f, juce::Colour (0xff121920), 0.0f, barHeight * s, false));
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), barHeight * s));
-}
+void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics&) {}
 
 void OrvaneCorlithAudioProcessorEditor::resized()
 {
@@ -225,6 +234,8 @@ void OrvaneCorlithAudioProcessorEditor::resized()
     }
 
     const float s = (float) getWidth() / (float) baseWidth;
+    presetBar.setBounds (0, 0, PresetBar::width, PresetBar::height);
+    presetBar.setTransform (juce::AffineTransform::scale (s));
     faceplate.setTransform (juce::AffineTransform::translation (0.0f, (float) barHeight).scaled (s));
 
     if (ready)

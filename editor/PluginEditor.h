@@ -2,11 +2,14 @@
 
 #include "editor/GrMeter.h"
 #include "editor/LedLayer.h"
+#include "editor/LinkChip.h"
 #include "editor/PowerLamp.h"
 #include "editor/ScaledImage.h"
+#include "editor/SidechainChip.h"
 #include "editor/SteppedKnob.h"
 #include "editor/ToggleSwitch.h"
 #include "editor/WindowConstrainer.h"
+#include "presets/PresetBar.h"
 
 #include <JuceHeader.h>
 
@@ -61,6 +64,9 @@ public:
 
     // Read by tests of the window's parts.
     Faceplate& getFaceplate() noexcept { return faceplate; }
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    orvane::SidechainChip& getSideChip() { return *sideChip; }
+    orvane::LinkChip& getLinkChip() { return *linkChip; }
     SteppedKnob& getKnob (int channel, int index) { return *knobs[(size_t) channel][(size_t) index]; }
     ToggleSwitch& getToggle (int channel, int index) { return *toggles[(size_t) channel][(size_t) index]; }
     PowerLamp& getLamp() { return *lamp; }
@@ -79,6 +85,9 @@ private:
     orvane::ScaledImage toggleUp, toggleDown, lampOn, lampOff;
     std::array<orvane::ScaledImage, 2> glass;
     Faceplate faceplate;
+    PresetBar presetBar;
+    std::unique_ptr<orvane::SidechainChip> sideChip;
+    std::unique_ptr<orvane::LinkChip> linkChip;
     std::array<std::array<std::unique_ptr<SteppedKnob>, 6>, 2> knobs;
     std::array<std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 6>, 2> knobAttachments;
     std::array<std::array<std::unique_ptr<ToggleSwitch>, 6>, 2> toggles;

@@ -179,14 +179,14 @@ bool PresetManager::isModified() const
     return false;
 }
 
-void PresetManager::saveUser (const juce::String& name)
+bool PresetManager::saveUser (const juce::String& name)
 {
     const auto trimmed = name.trim();
     if (trimmed.isEmpty())
-        return;
+        return false;
 
     if (!folder.isDirectory() && folder.createDirectory().failed())
-        return;
+        return false;
 
     const auto document = PresetFile::createDocument (trimmed, apvts.processor);
     const auto target = PresetFile::fileInFolder (folder, PresetFile::fileNameFor (trimmed));
@@ -194,7 +194,7 @@ void PresetManager::saveUser (const juce::String& name)
     // writeTo fills a temporary file beside the target and only then moves it
     // over the target, so a failed write leaves any existing preset whole.
     if (!document->writeTo (target))
-        return;
+        return false;
 
     refresh();
     for (size_t i = 0; i < entries.size(); ++i)
@@ -209,6 +209,7 @@ void PresetManager::saveUser (const juce::String& name)
     apvts.state.setProperty (presetNameProperty, trimmed, nullptr);
     apvts.state.setProperty (presetIsUserProperty, true, nullptr);
     takeSnapshot();
+    return true;
 }
 
 void PresetManager::deleteCurrent()

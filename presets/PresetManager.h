@@ -31,7 +31,10 @@ public:
     void setPlain (const juce::String& paramId, float plainValue);
     void takeSnapshot();
     bool isModified() const;
-    void saveUser (const juce::String& name);
+    /** Writes the parameters as a user preset and makes it current. False
+        when nothing was written (an empty name, a folder or file that cannot
+        be written): then nothing, on disk or here, has changed. */
+    bool saveUser (const juce::String& name);
     void deleteCurrent();
     void revealFolder();
 

@@ -6,3 +6,14 @@ orvane_add_test(editor_tests
   editor/MetersTest.cpp
   editor/PixelTest.cpp)
 target_link_libraries(editor_tests PRIVATE OrvaneCorlithImages)
+
+# The preset bar, its menu and the chips, headless.
+target_sources(editor_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PresetBarTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PresetMenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChipsTest.cpp)
+
+# The preset bar's menu and dialogs in real windows: needs a display
+# (scripts/test runs CTest through scripts/with-display).
+orvane_add_test(editor_window_tests editor/BarWindowTest.cpp)
+target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)

@@ -1,0 +1,123 @@
+#include "editor/SidechainChip.h"
+
+#include "editor/ChipParts.h"
+
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+const juce::Colour idleDot (0xff2a333c);
+const juce::Colour amber (0xffe0a030);
+const juce::Colour green (0xff53e06a);
+} // namespace
+
+const juce::String
+    SidechainChip::offTip ("Side-chain: OFF. The compressor listens to its own input. Click EXT to key it from your DAW's side-chain.");
+const juce::String SidechainChip::onTip (
+    "Side-chain: EXTERNAL. The compressor listens to the side-chain input your DAW sends to this plugin (amber dot = no side-chain "
+    "signal arriving, green = key signal arriving; it flashes brighter on each hit).");
+
+SidechainChip::SidechainChip (juce::RangedAudioParameter& external, std::function<float()> levelDb, std::function<bool()> keyArriving)
+    : attachment (external,
+                  [this] (float value)
+                  {
+                      // The tooltip follows at the next click or change of key presence.
+                      on = value > 0.5f;
+                      repaint();
+                  }),
+      levelSource (std::move (levelDb)), activeSource (std::move (keyArriving))
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    attachment.sendInitialUpdate();
+    setTooltip (on ? onTip : offTip);
+    startTimer (tickMilliseconds);
+}
+
+SidechainChip::~SidechainChip() { stopTimer(); }
+
+int SidechainChip::widthFor (int height) { return juce::roundToInt ((double) height * 6.4); }
+
+void SidechainChip::mouseEnter (const juce::MouseEvent&)
+{
+    hover = true;
+    repaint();
+}
+
+void SidechainChip::mouseExit (const juce::MouseEvent&)
+{
+    hover = false;
+    repaint();
+}
+
+void SidechainChip::mouseUp (const juce::MouseEvent& e)
+{
+    if (const auto wanted = chip::stateAfterRelease (e.position, (float) getWidth(), (float) getHeight(), on))
+        switchTo (*wanted);
+}
+
+void SidechainChip::switchTo (bool newState)
+{
+    on = newState;
+    attachment.setValueAsCompleteGesture (on ? 1.0f : 0.0f);
+    setTooltip (on ? onTip : offTip);
+    repaint();
+}
+
+void SidechainChip::timerCallback()
+{
+    const bool present = activeSource ? activeSource() : false;
+    const float t = levelSource ? juce::jlimit (0.0f, 1.0f, (levelSource() + 60.0f) / 48.0f) : 0.0f;
+    flash = t > flash ? t : flash * 0.85f; // an instant rise, 15 % less each tick
+    phase += 0.12;
+
+    if (present != keyPresent)
+    {
+        keyPresent = present;
+        setTooltip (on ? onTip : offTip);
+    }
+    if (on)
+        repaint();
+}
+
+float SidechainChip::glow() const noexcept
+{
+    if (!on)
+        return 0.0f;
+    if (keyPresent)
+        return juce::jlimit (0.35f, 1.0f, flash);
+    return (float) std::sin (phase) * 0.25f + 0.55f; // between 0.3 and 0.8, about 1.7 s a period
+}
+
+juce::Colour SidechainChip::dotColour() const noexcept
+{
+    const float g = glow();
+    if (g <= 0.0f)
+        return idleDot;
+    return (keyPresent ? green : amber).interpolatedWith (idleDot, 1.0f - g);
+}
+
+void SidechainChip::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float u = h / 38.0f, r = h * 0.5f, d = 4.2f * u;
+    chip::paintFrame (g, w, h, hover);
+
+    const float shine = glow();
+    if (shine > 0.0f)
+    {
+        const auto k = keyPresent ? green : amber;
+        g.setGradientFill (juce::ColourGradient (k.withAlpha (shine * 0.55f), r, r, k.withAlpha (0.0f), r + 3.2f * d, r, true));
+        g.fillEllipse (r - 3.2f * d, r - 3.2f * d, 6.4f * d, 6.4f * d);
+    }
+    g.setColour (dotColour());
+    g.fillEllipse (r - d, r - d, 2.0f * d, 2.0f * d);
+
+    g.setColour (juce::Colours::white.withAlpha (shine > 0.0f ? 0.45f : 0.1f));
+    g.fillEllipse (r - 0.3f * d - 0.45f * d, r - 0.35f * d - 0.35f * d, 0.9f * d, 0.7f * d);
+
+    chip::paintLabel (g, w, h, r + d + 9.0f * u, "SIDECHAIN");
+    chip::paintSegments (g, w, h, on, "EXT");
+}
+} // namespace orvane
