@@ -85,6 +85,10 @@ list(TRANSFORM ORVANE_IMAGES PREPEND "${PROJECT_SOURCE_DIR}/resources/")
 list(TRANSFORM ORVANE_IMAGES APPEND ".png")
 juce_add_binary_data(OrvaneCorlithImages HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${ORVANE_IMAGES})
 set_target_properties(OrvaneCorlithImages PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# JUCE regenerates the arrays only when its list of files changes; a
+# re-rendered image must regenerate them too.
+add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_OrvaneCorlithImages/JuceLibraryCode/BinaryData1.cpp"
+  APPEND DEPENDS ${ORVANE_IMAGES})
 
 target_link_libraries(OrvaneCorlith
   PRIVATE

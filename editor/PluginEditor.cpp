@@ -75,7 +75,19 @@ juce::Font OrvaneCorlithAudioProcessorEditor::LookAndFeel::getSliderPopupFont (j
 int OrvaneCorlithAudioProcessorEditor::LookAndFeel::getSliderPopupPlacement (juce::Slider&) { return juce::BubbleComponent::above; }
 
 //==============================================================================
-OrvaneCorlithAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelImage) : panel (std::move (panelImage)) { setOpaque (true); }
+OrvaneCorlithAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelImage) : panel (std::move (panelImage))
+{
+    setOpaque (true);
+    const auto& image = panel.getSource();
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        const auto c = image.getPixelAt (x, image.getHeight() - 1);
+        r += c.getFloatRed(), g += c.getFloatGreen(), b += c.getFloatBlue();
+    }
+    const float n = (float) juce::jmax (1, image.getWidth());
+    edgeColour = juce::Colour::fromFloatRGBA (r / n, g / n, b / n, 1.0f);
+}
 
 void OrvaneCorlithAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
 {
@@ -221,7 +233,12 @@ float OrvaneCorlithAudioProcessorEditor::storedScale() const
     return juce::jlimit (minScale, maxScale, (float) scale);
 }
 
-void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics&) {}
+void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // The window's height is 469 s rounded: the faceplate can fall short of
+    // its last pixel row by a fraction, which would show whatever lies behind.
+    g.fillAll (faceplate.getEdgeColour());
+}
 
 void OrvaneCorlithAudioProcessorEditor::resized()
 {

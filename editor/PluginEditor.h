@@ -58,8 +58,13 @@ public:
         explicit Faceplate (juce::Image panelImage);
         void paint (juce::Graphics& g) override;
 
+        /** The mean colour of the panel's bottom edge, for the part of a
+            pixel row the scaled panel leaves uncovered at the window's foot. */
+        juce::Colour getEdgeColour() const noexcept { return edgeColour; }
+
     private:
         orvane::ScaledImage panel;
+        juce::Colour edgeColour;
     };
 
     // Read by tests of the window's parts.

@@ -188,7 +188,12 @@ void checkEditorWindow (PluginSession& session, Report& report)
             playFor (150);
             if (screenshotPath.isNotEmpty())
             {
-                const bool started = camera.start (juce::StringArray { "import", "-window", "root", screenshotPath });
+                // The X screen, cut to the editor's own window.
+                const auto area = editor->getScreenBounds();
+                const auto crop = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" +
+                                  juce::String (area.getX()) + "+" + juce::String (area.getY());
+                const bool started =
+                    camera.start (juce::StringArray{ "import", "-window", "root", "-crop", crop, "+repage", screenshotPath });
                 while (started && camera.isRunning())
                     playFor (1);
                 report.check (started && camera.getExitCode() == 0, "screenshot written to " + screenshotPath);
