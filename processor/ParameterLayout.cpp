@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "presets/XmlReading.h"
+
 #include <memory>
 #include <vector>
 
@@ -15,8 +17,26 @@ void addChoice (ParameterList& list, const juce::String& id, const juce::String&
 void addSwitch (ParameterList& list, const juce::String& id, const juce::String& name, bool defaultOn, const juce::String& onText,
                 const juce::String& offText)
 {
-    auto attributes = juce::AudioParameterBoolAttributes().withStringFromValueFunction ([onText, offText] (bool on, int)
-                                                                                        { return on ? onText : offText; });
+    // A host that sets a switch from text (typed into a generic editor, a
+    // control surface) sends back the switch's own words: "In" must read as
+    // on for "limIn" and as off for "bypass". The framework's words and
+    // numbers are understood too; any other text is off.
+    auto attributes = juce::AudioParameterBoolAttributes()
+                          .withStringFromValueFunction ([onText, offText] (bool on, int) { return on ? onText : offText; })
+                          .withValueFromStringFunction (
+                              [onText, offText] (const juce::String& text)
+                              {
+                                  const auto t = text.trim();
+                                  if (t.equalsIgnoreCase (onText))
+                                      return true;
+                                  if (t.equalsIgnoreCase (offText))
+                                      return false;
+                                  for (const char* word : { "on", "yes", "true" })
+                                      if (t.equalsIgnoreCase (word))
+                                          return true;
+                                  const auto number = XmlReading::readNumber (t);
+                                  return number.has_value() && *number > 0.5;
+                              });
     list.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ id, 1 }, name, defaultOn, attributes));
 }
 } // namespace

@@ -61,6 +61,11 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumE
         grReadings[(size_t) c].lim.store (0.0f);
     }
 
+    // A new stream starts with no key heard.
+    sidechainLevelDb.store (-120.0f);
+    sidechainActive.store (false);
+    samplesSinceKey = std::int64_t (1) << 30;
+
     powerMix.reset (processRate, 0.02);
     powerMix.setCurrentAndTargetValue (powerRaw->load() > 0.5f ? 1.0f : 0.0f);
 }

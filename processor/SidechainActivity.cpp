@@ -3,6 +3,9 @@
 // -70 dBFS) arrived within the last two seconds.
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 constexpr float levelFloorDb = -120.0f;
@@ -10,6 +13,19 @@ constexpr float fallPerBlockDb = 3.0f;
 constexpr float keyThresholdDb = -70.0f;
 
 float decayed (float levelDb) noexcept { return levelDb - fallPerBlockDb > levelFloorDb ? levelDb - fallPerBlockDb : levelFloorDb; }
+
+/** The largest finite magnitude in a channel. A NaN or infinite sample is no
+    level at all: one would otherwise hold the level at +Inf for good. */
+float finitePeak (const float* samples, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float magnitude = std::abs (samples[i]);
+        peak = magnitude <= std::numeric_limits<float>::max() && magnitude > peak ? magnitude : peak;
+    }
+    return peak;
+}
 } // namespace
 
 void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept
@@ -39,7 +55,7 @@ void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuff
 
     float peak = 0.0f;
     for (int ch = first; ch < first + present; ++ch)
-        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
+        peak = juce::jmax (peak, finitePeak (buffer.getReadPointer (ch), numSamples));
 
     const float levelDb = peak > 0.0f ? 20.0f * std::log10 (peak) : levelFloorDb;
     if (peak > 0.0f && levelDb > levelFloorDb)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace dsptest;
 
 namespace
@@ -254,14 +257,49 @@ TEST_F (SidechainActivity, DisablingTheBusEndsActivityAtOnce)
     ASSERT_TRUE (active());
     const float start = level();
 
+    // A new layout is a new stream: nothing of the old key is left.
     ASSERT_TRUE (rig.layout (Set::stereo(), Set::disabled()));
     rig.prepare (48000.0, 512);
+    EXPECT_FALSE (active());
+    EXPECT_EQ (level(), -120.0f);
     juce::AudioBuffer<float> b (2, 512);
     b.clear();
     juce::MidiBuffer midi;
     rig->processBlock (b, midi);
     EXPECT_FALSE (active());
-    EXPECT_FLOAT_EQ (level(), start - 3.0f);
-    rig->processBlock (b, midi);
-    EXPECT_FLOAT_EQ (level(), start - 6.0f);
+    EXPECT_EQ (level(), -120.0f);
+    EXPECT_LT (start, -10.0f);
+}
+
+TEST_F (SidechainActivity, NonFiniteSamplesAreNoLevel)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : { nan, inf, -inf })
+    {
+        SCOPED_TRACE (bad);
+        rig.prepare (48000.0, 512);
+        juce::AudioBuffer<float> b (4, 512);
+        b.clear();
+        juce::MidiBuffer midi;
+
+        // A burst of bad samples alone: no level and no key.
+        for (int i = 0; i < 512; i += 3)
+            b.setSample (2, i, bad);
+        rig->processBlock (b, midi);
+        EXPECT_EQ (level(), -120.0f);
+        EXPECT_FALSE (active());
+
+        // Beside a real -20 dB key, the key counts.
+        b.setSample (3, 7, (float) dbToGain (-20.0));
+        rig->processBlock (b, midi);
+        EXPECT_NEAR (level(), -20.0f, 0.01f);
+        EXPECT_TRUE (active());
+
+        // Then silence: the level falls back and stays finite.
+        b.clear();
+        for (int k = 0; k < 40; ++k)
+            rig->processBlock (b, midi);
+        EXPECT_EQ (level(), -120.0f);
+        EXPECT_TRUE (std::isfinite (level()));
+    }
 }

@@ -130,15 +130,50 @@ TEST_F (ParameterSet, NormalisedDefaultsAndRawPlainValues)
     }
 }
 
-TEST_F (ParameterSet, SwitchTextParsingKnowsOnlyOnOffWords)
+TEST_F (ParameterSet, EveryValueReadsBackFromItsOwnText)
 {
-    auto* limIn = processor.apvts.getParameter ("limIn_1");
-    // The switch's own "In" text is not one of the framework's on-words.
-    EXPECT_EQ (limIn->getValueForText ("In"), 0.0f);
-    EXPECT_EQ (limIn->getValueForText ("on"), 1.0f);
-    EXPECT_EQ (limIn->getValueForText ("1"), 1.0f);
-    auto* ratio = processor.apvts.getParameter ("ratio_1");
-    EXPECT_NEAR (ratio->getValueForText ("4:1"), 0.75f, 1e-6f);
+    // value -> text -> value, as a host does when the user types a value.
+    for (auto* parameter : processor.getParameters())
+    {
+        const int steps = parameter->getNumSteps();
+        for (int k = 0; k < steps; ++k)
+        {
+            const float value = (float) k / (float) (steps - 1);
+            const auto text = parameter->getText (value, 100);
+            EXPECT_EQ (parameter->getValueForText (text), value) << parameter->getName (100) << ": \"" << text << "\"";
+        }
+    }
+}
+
+TEST_F (ParameterSet, SwitchTextsFromHosts)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        { "limIn_1", "In", 1.0f },
+        { "limIn_1", " in ", 1.0f },
+        { "limIn_1", "OUT", 0.0f },
+        { "bypass_2", "In", 0.0f },
+        { "bypass_2", "bypass", 1.0f },
+        { "limFast_1", "Fast (2 ms)", 1.0f },
+        { "compFast_2", "Fast (3 ms)", 1.0f },
+        { "compFast_2", "slow (6 ms, 100 hz side-chain hp)", 0.0f },
+        { "stereo", "Stereo", 1.0f },
+        { "external", "External (side-chain input)", 1.0f },
+        { "limIn_1", "on", 1.0f },
+        { "limIn_1", "false", 0.0f },
+        { "limIn_1", "1", 1.0f },
+        { "limIn_1", "0", 0.0f },
+        { "limIn_1", "-2147483648", 0.0f },
+        { "limIn_1", "nonsense", 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.apvts.getParameter (c.id)->getValueForText (c.text), c.value) << c.id << " \"" << c.text << "\"";
+    EXPECT_NEAR (processor.apvts.getParameter ("ratio_1")->getValueForText ("4:1"), 0.75f, 1e-6f);
 }
 
 TEST (ParameterIds, PidBuildsChannelSuffixes)

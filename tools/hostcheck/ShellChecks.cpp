@@ -175,6 +175,16 @@ void checkParameters (PluginSession& session, Report& report)
         for (int k = 0; k <= last; ++k)
             seen.add (p->getText ((float) k / (float) last, 100));
         report.equal (seen.joinIntoString ("|"), e.texts.joinIntoString ("|"), where + " value texts");
+
+        // A host that sets the value from its text (a typed entry) gets the same value back.
+        juce::StringArray misread;
+        for (int k = 0; k <= last; ++k)
+        {
+            const float value = (float) k / (float) last;
+            if (std::abs (p->getValueForText (p->getText (value, 100)) - value) > 1.0e-6f)
+                misread.add (p->getText (value, 100));
+        }
+        report.check (misread.isEmpty(), where + " every value text reads back as its value", "misread: " + misread.joinIntoString (", "));
         report.equal (p->getText (p->getDefaultValue(), 100), e.texts[e.defaultIndex], where + " default");
         report.equal (p->getCurrentValueAsText(), e.texts[e.defaultIndex], where + " current value of a fresh instance");
     }
