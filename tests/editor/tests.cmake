@@ -4,7 +4,8 @@ orvane_add_test(editor_tests
   editor/WindowTest.cpp
   editor/ControlsTest.cpp
   editor/MetersTest.cpp
-  editor/PixelTest.cpp)
+  editor/PixelTest.cpp
+  editor/ArtworkPlacementTest.cpp)
 target_link_libraries(editor_tests PRIVATE OrvaneCorlithImages)
 
 # The preset bar, its menu and the chips, headless.
