@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/editor/EditorRig.h"
+#include "tests/presets/PresetTestSupport.h"
 
 #include <functional>
 
@@ -47,15 +48,7 @@ inline void click (juce::Component& c, juce::Point<float> down, juce::Point<floa
 
 inline void click (juce::Component& c, juce::Point<float> at) { click (c, at, at); }
 
-/** The names of the entries, user presets only, in list order. */
-inline juce::StringArray userNames (const PresetManager& presets)
-{
-    juce::StringArray names;
-    for (const auto& e : presets.getEntries())
-        if (!e.isFactory)
-            names.add (e.name);
-    return names;
-}
+using presettest::userNames;
 
 inline int indexOf (const PresetManager& presets, const juce::String& name, bool isFactory)
 {

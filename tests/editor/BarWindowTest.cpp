@@ -104,20 +104,7 @@ protected:
         EXPECT_EQ (camera.getExitCode(), 0u) << name;
     }
 
-    std::map<juce::String, juce::MemoryBlock> disk() { return presetTestDisk (home.root()); }
-
-    static std::map<juce::String, juce::MemoryBlock> presetTestDisk (const juce::File& root)
-    {
-        std::map<juce::String, juce::MemoryBlock> contents;
-        for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-        {
-            juce::MemoryBlock bytes;
-            if (f.existsAsFile())
-                f.loadFileAsData (bytes);
-            contents[f.getRelativePathFrom (root) + (f.isDirectory() ? "/" : "")] = bytes;
-        }
-        return contents;
-    }
+    std::map<juce::String, juce::MemoryBlock> disk() { return presettest::folderContents (home.root()); }
 };
 
 juce::String savedGain (const juce::File& file)

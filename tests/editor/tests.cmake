@@ -18,3 +18,8 @@ target_sources(editor_tests PRIVATE
 # (scripts/test runs CTest through scripts/with-display).
 orvane_add_test(editor_window_tests editor/BarWindowTest.cpp)
 target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)
+
+# The bar's tests share the preset tests' helpers, which name the fixtures folder.
+foreach(target editor_tests editor_window_tests)
+  target_compile_definitions(${target} PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+endforeach()
