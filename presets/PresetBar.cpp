@@ -273,6 +273,7 @@ void PresetBar::step (int direction)
     // Walks the whole list, wrapping at both ends. A user file that no longer
     // reads is passed over, so it cannot stop the arrows; the factory rows
     // always load.
+    const auto lock = manager.hold();
     const int n = (int) manager.getEntries().size();
     for (int k = 1; k < n; ++k)
         if (manager.load (((manager.getCurrent() + direction * k) % n + n) % n))
@@ -281,6 +282,12 @@ void PresetBar::step (int direction)
 
 void PresetBar::timerCallback()
 {
+    // A host restoring state from its own thread holds the list for a moment:
+    // the name is then read on the next tick.
+    const auto lock = manager.tryHold();
+    if (!lock.owns_lock())
+        return;
+
     const auto& entries = manager.getEntries();
     const int current = manager.getCurrent();
     const bool valid = current >= 0 && current < (int) entries.size();

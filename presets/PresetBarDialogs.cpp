@@ -28,6 +28,7 @@ void PresetBar::showSaveDialog()
     auto dialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Name your preset. It is stored with your user presets.",
                                                        juce::MessageBoxIconType::NoIcon, this);
 
+    const auto lock = manager.hold();
     const auto& entries = manager.getEntries();
     const int current = manager.getCurrent();
     const bool userCurrent = current >= 0 && current < (int) entries.size() && !entries[(size_t) current].isFactory;
@@ -49,6 +50,7 @@ void PresetBar::saveDialogClosed (int result)
         // Another preset's file by this name would be replaced without a
         // word: ask first. The current preset's own file is simply updated.
         const auto target = PresetFile::fileInFolder (manager.getFolder(), PresetFile::fileNameFor (name));
+        const auto lock = manager.hold();
         const auto& entries = manager.getEntries();
         const int current = manager.getCurrent();
         const bool ownFile = current >= 0 && current < (int) entries.size() && !entries[(size_t) current].isFactory &&
@@ -95,6 +97,7 @@ void PresetBar::saveNamed (const juce::String& name)
 
 void PresetBar::loadOrTell (int index)
 {
+    const auto lock = manager.hold();
     const auto& entries = manager.getEntries();
     if (index < 0 || index >= (int) entries.size() || manager.load (index))
         return;

@@ -9,6 +9,7 @@ const juce::String saveAsText (juce::CharPointer_UTF8 ("Save Preset As\xe2\x80\x
 
 juce::PopupMenu PresetBar::createMenu() const
 {
+    const auto lock = manager.hold();
     const auto& entries = manager.getEntries();
     const int current = manager.getCurrent();
     const auto isCurrent = [current] (size_t i) { return (int) i == current; };

@@ -16,7 +16,8 @@ const juce::Identifier presetNameProperty ("presetName");
 const juce::Identifier presetIsUserProperty ("presetIsUser");
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree), folder (defaultFolder())
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, orvane::SettingsGuard& guard)
+    : apvts (parameterTree), settingsGuard (guard), folder (defaultFolder())
 {
     refresh();
     takeSnapshot();
@@ -29,6 +30,7 @@ juce::File PresetManager::defaultFolder()
 
 void PresetManager::refresh()
 {
+    const auto lock = settingsGuard.hold();
     juce::String rememberedName = "Init";
     bool rememberedIsUser = false;
     if (!entries.empty())
@@ -61,8 +63,9 @@ void PresetManager::refresh()
     selectByNameAndKind (rememberedName, rememberedIsUser);
 }
 
-void PresetManager::selectByNameAndKind (const juce::String& name, bool isUser) noexcept
+void PresetManager::selectByNameAndKind (const juce::String& name, bool isUser)
 {
+    const auto lock = settingsGuard.hold();
     current = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -76,6 +79,7 @@ void PresetManager::selectByNameAndKind (const juce::String& name, bool isUser) 
 
 bool PresetManager::load (int index)
 {
+    const auto lock = settingsGuard.hold();
     if (index < 0 || index >= (int) entries.size())
         return false;
 
@@ -163,6 +167,7 @@ void PresetManager::setPlain (const juce::String& paramId, float plainValue)
 
 void PresetManager::takeSnapshot()
 {
+    const auto lock = settingsGuard.hold();
     snapshot.clear();
     for (auto* parameter : apvts.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
@@ -172,6 +177,7 @@ void PresetManager::takeSnapshot()
 
 bool PresetManager::isModified() const
 {
+    const auto lock = settingsGuard.hold();
     for (const auto& [id, value] : snapshot)
         if (auto* parameter = apvts.getParameter (id))
             if (std::abs (parameter->getValue() - value) > modifiedTolerance)
@@ -184,6 +190,9 @@ bool PresetManager::saveUser (const juce::String& name)
     const auto trimmed = name.trim();
     if (trimmed.isEmpty())
         return false;
+
+    // The file must hold one whole setting, not half of a restore.
+    const auto lock = settingsGuard.hold();
 
     if (!folder.isDirectory() && folder.createDirectory().failed())
         return false;
@@ -214,6 +223,7 @@ bool PresetManager::saveUser (const juce::String& name)
 
 void PresetManager::deleteCurrent()
 {
+    const auto lock = settingsGuard.hold();
     if (current < 0 || current >= (int) entries.size())
         return;
 

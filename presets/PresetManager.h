@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/SettingsGuard.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -23,7 +25,14 @@ public:
     static constexpr const char* fileExtension = ".orvcor";
     static constexpr const char* rootTag = "OrvaneCorlithPreset";
 
-    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+    /** The guard is shared with the state restore and the channel gang: every
+        change to the list or the current entry, and every load, runs under it. */
+    PresetManager (juce::AudioProcessorValueTreeState& parameterTree, orvane::SettingsGuard& guard);
+
+    /** Readers of the list from another thread than its writer (the editor's
+        timers, the host's program queries) hold this while they read. */
+    [[nodiscard]] orvane::SettingsGuard::Lock hold() { return settingsGuard.hold(); }
+    [[nodiscard]] orvane::SettingsGuard::Lock tryHold() { return settingsGuard.tryHold(); }
 
     void refresh();
     bool load (int index);
@@ -42,7 +51,7 @@ public:
     int getCurrent() const noexcept { return current; }
     /** Makes current the first entry with this name and kind (a user preset
         or a factory row), or entry 0 ("Init") when there is none. */
-    void selectByNameAndKind (const juce::String& name, bool isUser) noexcept;
+    void selectByNameAndKind (const juce::String& name, bool isUser);
     const juce::File& getFolder() const noexcept { return folder; }
 
     /** The user preset folder under the user's application-data folder. */
@@ -53,6 +62,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
+    orvane::SettingsGuard& settingsGuard;
     std::vector<Entry> entries;
     int current = 0;
     juce::File folder;

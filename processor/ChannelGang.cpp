@@ -1,5 +1,6 @@
 #include "processor/ChannelGang.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane
@@ -12,8 +13,8 @@ constexpr float tolerance = 1.0e-6f;
 bool differ (float a, float b) noexcept { return std::abs (a - b) > tolerance; }
 } // namespace
 
-ChannelGang::ChannelGang (std::vector<Pair> pairsToGang, std::function<bool()> linkTest)
-    : isLinked (std::move (linkTest)), pairs (std::move (pairsToGang)), lastSeen (pairs.size(), { 0.0f, 0.0f })
+ChannelGang::ChannelGang (SettingsGuard& guard, std::vector<Pair> pairsToGang, std::function<bool()> linkTest)
+    : settingsGuard (guard), isLinked (std::move (linkTest)), pairs (std::move (pairsToGang)), lastSeen (pairs.size(), { 0.0f, 0.0f })
 {
     startTimer (tickMilliseconds);
 }
@@ -31,18 +32,25 @@ void ChannelGang::set (juce::RangedAudioParameter* param, float normalisedValue)
     param->endChangeGesture();
 }
 
-// Count first, then flag: a tick that finds the count back at zero is then
-// sure to find the resync flag set as well.
-void ChannelGang::beginHold() noexcept
+void ChannelGang::beginHold()
 {
-    holdCount.fetch_add (1);
-    resyncPending.store (true);
+    const auto lock = settingsGuard.hold();
+    ++holdCount;
+    resyncPending = true;
 }
 
-void ChannelGang::endHold() noexcept
+void ChannelGang::endHold()
 {
-    resyncPending.store (true);
-    holdCount.fetch_sub (1);
+    const auto lock = settingsGuard.hold();
+    jassert (holdCount > 0);
+    holdCount = std::max (0, holdCount - 1);
+    resyncPending = true;
+}
+
+bool ChannelGang::isHeld()
+{
+    const auto lock = settingsGuard.hold();
+    return holdCount > 0;
 }
 
 void ChannelGang::recordCurrentValues() noexcept
@@ -53,16 +61,25 @@ void ChannelGang::recordCurrentValues() noexcept
 
 void ChannelGang::timerCallback()
 {
-    if (holdCount.load() > 0)
+    // A restore or load running on another thread: this tick is skipped, and
+    // the one after the restore re-reads.
+    const auto lock = settingsGuard.tryHold();
+    if (!lock.owns_lock() || holdCount > 0)
         return;
 
-    if (resyncPending.exchange (false))
+    if (resyncPending)
     {
+        resyncPending = false;
         recordCurrentValues();
         wasLinked = isLinked();
         return;
     }
 
+    mirrorChanges();
+}
+
+void ChannelGang::mirrorChanges()
+{
     const bool linked = isLinked();
 
     if (linked && wasLinked)

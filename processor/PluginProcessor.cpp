@@ -20,7 +20,7 @@ juce::AudioProcessor::BusesProperties OrvaneCorlithAudioProcessor::makeBuses()
 }
 
 OrvaneCorlithAudioProcessor::OrvaneCorlithAudioProcessor()
-    : juce::AudioProcessor (makeBuses()), apvts (*this, nullptr, "Parameters", createLayout()), presets (apvts)
+    : juce::AudioProcessor (makeBuses()), apvts (*this, nullptr, "Parameters", createLayout()), presets (apvts, settingsGuard)
 {
     const auto& ids = channelParamIds();
 
@@ -36,7 +36,7 @@ OrvaneCorlithAudioProcessor::OrvaneCorlithAudioProcessor()
         pairs.emplace_back (apvts.getParameter (pid (base, 0)), apvts.getParameter (pid (base, 1)));
 
     auto* stereo = stereoRaw;
-    gang = std::make_unique<orvane::ChannelGang> (std::move (pairs), [stereo] { return stereo->load() > 0.5f; });
+    gang = std::make_unique<orvane::ChannelGang> (settingsGuard, std::move (pairs), [stereo] { return stereo->load() > 0.5f; });
 
     presets.onBeforeLoad = [this] { gang->beginHold(); };
     presets.onAfterLoad = [this] { gang->endHold(); };
@@ -59,6 +59,7 @@ int OrvaneCorlithAudioProcessor::getNumPrograms() { return numFactoryPresets; }
 
 int OrvaneCorlithAudioProcessor::getCurrentProgram()
 {
+    const auto lock = presets.hold();
     const auto& entries = presets.getEntries();
     const int current = presets.getCurrent();
     if (current >= 0 && current < (int) entries.size() && entries[(size_t) current].isFactory)

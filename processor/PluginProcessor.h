@@ -7,6 +7,7 @@
 #include "processor/ChannelState.h"
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
+#include "processor/SettingsGuard.h"
 
 #include <array>
 #include <atomic>
@@ -67,7 +68,9 @@ public:
     static const std::array<const char*, numChannelParams>& channelParamIds();
 
     // Declaration order matters: the gang is destroyed before the parameter
-    // tree and the preset manager it points into.
+    // tree and the preset manager it points into, and the guard they share
+    // outlives all three.
+    orvane::SettingsGuard settingsGuard;
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presets;
 

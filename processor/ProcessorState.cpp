@@ -25,8 +25,11 @@ void OrvaneCorlithAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Restored values belong to each channel; the gang must not take them for
-    // a user turning one linked control.
+    // Hosts may restore from their own thread: no gang tick, preset load or
+    // preset list change may run in the middle of it. Restored values belong
+    // to each channel; the gang must not take them for a user turning one
+    // linked control.
+    const auto lock = settingsGuard.hold();
     GangHold hold (*gang);
 
     const auto xml = XmlReading::parseStateBlock (data, sizeInBytes);

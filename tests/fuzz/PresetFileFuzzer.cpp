@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     fuzzsupport::require (power->getValue() == powerBefore && external->getValue() == externalBefore,
                           "a preset file changed power or external");
-    fuzzsupport::require (processor.getGang().holdCount.load() == 0, "a load left the gang held");
+    fuzzsupport::require (!processor.getGang().isHeld(), "a load left the gang held");
     fuzzsupport::requireParametersInRange (processor);
 
     // Save under the file's own display name: whatever it holds, the new

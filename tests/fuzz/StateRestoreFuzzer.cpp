@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     processor.setStateInformation (data, (int) size);
 
-    fuzzsupport::require (gang.holdCount.load() == 0, "a restore left the gang held");
+    fuzzsupport::require (!gang.isHeld(), "a restore left the gang held");
     fuzzsupport::requireParametersInRange (processor);
     const auto& entries = processor.presets.getEntries();
     fuzzsupport::require (processor.presets.getCurrent() >= 0 && processor.presets.getCurrent() < (int) entries.size(),

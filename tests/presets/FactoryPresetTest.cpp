@@ -108,7 +108,7 @@ TEST_F (FactoryPresets, EveryWriteOfALoadHappensWhileTheGangIsHeld)
     watch.onValue = [&]
     {
         ++writes;
-        if (gang.holdCount.load() <= 0)
+        if (!gang.isHeld())
             ++unheldWrites;
     };
     for (auto* p : processor.getParameters())
@@ -120,8 +120,7 @@ TEST_F (FactoryPresets, EveryWriteOfALoadHappensWhileTheGangIsHeld)
 
     EXPECT_GT (writes, 0);
     EXPECT_EQ (unheldWrites, 0);
-    EXPECT_EQ (gang.holdCount.load(), 0);
-    EXPECT_TRUE (gang.resyncPending.load()); // the next tick re-reads
+    EXPECT_FALSE (gang.isHeld());
 }
 
 TEST_F (FactoryPresets, LinkedLoadOfUnevenChannelsKeepsBoth)

@@ -238,8 +238,7 @@ TEST_F (State, BadBlocksChangeNothing)
         restore (processor, block);
         EXPECT_TRUE (seen (processor) == before) << what;
         EXPECT_EQ (presets().isModified(), modifiedBefore) << what;
-        EXPECT_EQ (processor.getGang().holdCount.load(), 0) << what;
-        EXPECT_TRUE (processor.getGang().resyncPending.load()) << what;
+        EXPECT_FALSE (processor.getGang().isHeld()) << what;
     }
 }
 
@@ -278,8 +277,8 @@ TEST_F (State, UnreadableNumbersRestoreTheDefault)
 {
     // Each text is one a damaged or foreign project could hold; none may reach
     // JUCE's number parser, and each counts as no value at all.
-    const char* unreadable[] = { "nan", "NaN", "inf", "-inf", "1e3088888888888888888888888888888888888888888", "1e400",
-                                 "0x3", "", "   ", "3 4", "4dB", "+", "1e", "99999999999999999999999999999999999999999999" };
+    const char* unreadable[] = { "nan", "NaN", "inf", "-inf", "1e3088888888888888888888888888888888888888888", "1e400", "0x3", "", "   ",
+                                 "3 4", "4dB", "+",   "1e",   "99999999999999999999999999999999999999999999" };
     for (const char* text : unreadable)
     {
         setPlain (processor, "power", 0.0f);

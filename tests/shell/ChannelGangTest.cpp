@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <thread>
+
 using testutil::plain;
 using testutil::setPlain;
 
@@ -107,11 +113,10 @@ TEST_F (Gang, HeldWritesAreNotMirroredAndResyncOnlyReReads)
 TEST_F (Gang, PresetLoadHooksHoldTheGang)
 {
     processor.presets.onBeforeLoad();
-    EXPECT_EQ (gang.holdCount.load(), 1);
+    EXPECT_TRUE (gang.isHeld());
     setPlain (processor, "limRec_1", 0.0f);
     processor.presets.onAfterLoad();
-    EXPECT_EQ (gang.holdCount.load(), 0);
-    EXPECT_TRUE (gang.resyncPending.load());
+    EXPECT_FALSE (gang.isHeld());
     tick();
     tick();
     EXPECT_EQ (plain (processor, "limRec_2"), 1.0f);
@@ -132,12 +137,121 @@ TEST_F (Gang, LinkOffAndOnWithinOneTickCopiesNothing)
     EXPECT_EQ (plain (processor, "compThr_1"), 7.0f);
 }
 
+namespace
+{
+std::map<juce::String, float> allPlain (OrvaneCorlithAudioProcessor& p)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+    return values;
+}
+
+/** A saved project with link on and the channels set apart in every pair
+    after the first, so a tick that mirrors any of them is seen. */
+juce::MemoryBlock unevenLinkedProject (float firstGain, std::map<juce::String, float>& valuesOut)
+{
+    OrvaneCorlithAudioProcessor source; // its gang never ticks: no message loop runs here
+    setPlain (source, "gain_1", firstGain);
+    setPlain (source, "gain_2", 9.0f);
+    setPlain (source, "compThr_1", 2.0f);
+    setPlain (source, "compThr_2", 12.0f);
+    setPlain (source, "ratio_2", 4.0f);
+    setPlain (source, "limRec_1", 3.0f);
+    valuesOut = allPlain (source);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST_F (Gang, RestoreFromAnotherThreadNeverLandsInsideATick)
+{
+    // A host restores a project from its UI thread at the moment a tick is
+    // half-way through its pairs: the tick has just mirrored the first pair.
+    std::map<juce::String, float> project;
+    const auto block = unevenLinkedProject (2.0f, project);
+
+    setPlain (processor, "limThr_2", 3.0f); // a user edit the tick mirrors onto limThr_1
+    const auto messageThread = std::this_thread::get_id();
+    std::future<void> restore;
+    struct Trigger : juce::AudioProcessorParameter::Listener
+    {
+        std::function<void()> fire;
+        void parameterValueChanged (int, float) override { fire(); }
+        void parameterGestureChanged (int, bool) override {}
+    } trigger;
+    trigger.fire = [&]
+    {
+        if (std::this_thread::get_id() != messageThread || restore.valid())
+            return;
+        restore = std::async (std::launch::async, [&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
+        // A restore that does not wait for the tick finishes here, inside it.
+        restore.wait_for (std::chrono::milliseconds (300));
+    };
+    auto* limThr1 = processor.apvts.getParameter ("limThr_1");
+    limThr1->addListener (&trigger);
+    tick();
+    limThr1->removeListener (&trigger);
+    ASSERT_TRUE (restore.valid());
+    restore.get();
+
+    EXPECT_EQ (allPlain (processor), project);
+    tick();
+    tick();
+    EXPECT_EQ (allPlain (processor), project) << "ticks after the restore changed it";
+}
+
+TEST_F (Gang, RestoresHammeredFromAnotherThreadStayWhole)
+{
+    // One thread restores two projects in turn and checks each one landed
+    // whole, while this thread ticks the gang and reads the preset list as
+    // the editor does. Under ThreadSanitizer this also proves the list and
+    // the gang's own state are never touched by two threads at once.
+    std::array<std::map<juce::String, float>, 2> projects;
+    const std::array<juce::MemoryBlock, 2> blocks{ unevenLinkedProject (1.0f, projects[0]), unevenLinkedProject (6.0f, projects[1]) };
+
+    std::atomic<bool> done{ false };
+    std::atomic<int> torn{ 0 };
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                const auto& block = blocks[(size_t) (i % 2)];
+                processor.setStateInformation (block.getData(), (int) block.getSize());
+                if (allPlain (processor) != projects[(size_t) (i % 2)])
+                    ++torn;
+            }
+            done = true;
+        });
+
+    int ticks = 0;
+    while (!done)
+    {
+        tick();
+        ++ticks;
+        const auto lock = processor.presets.hold();
+        const auto& entries = processor.presets.getEntries();
+        const int current = processor.presets.getCurrent();
+        EXPECT_TRUE (current >= 0 && current < (int) entries.size());
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+    }
+    host.join();
+
+    EXPECT_EQ (torn.load(), 0);
+    EXPECT_GT (ticks, 0);
+    EXPECT_FALSE (gang.isHeld());
+}
+
 TEST (GangTolerance, ChangesBelowOneMillionthAreNotMirrored)
 {
     // A continuous pair: our own choices cannot move by less than one step.
     juce::AudioParameterFloat first ({ "a_1", 1 }, "A 1", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f);
     juce::AudioParameterFloat second ({ "a_2", 1 }, "A 2", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f);
-    orvane::ChannelGang gang ({ { &first, &second } }, [] { return true; });
+    orvane::SettingsGuard guard;
+    orvane::ChannelGang gang (guard, { { &first, &second } }, [] { return true; });
     gang.timerCallback();
 
     first.setValueNotifyingHost (0.5f + 5.0e-7f);
