@@ -14,22 +14,6 @@ class FactoryPresets : public presettest::WithProcessor
 {
 };
 
-/** The plain values a row puts on one channel, keyed by base identifier. */
-std::map<juce::String, float> rowValues (const FactoryPreset& row)
-{
-    return { { "compThr", (row.compThr + 20.0f) / 2.0f },
-             { "ratio", (float) row.ratio },
-             { "compRec", (float) row.compRec },
-             { "gain", row.gain / 2.0f },
-             { "compIn", row.compIn ? 1.0f : 0.0f },
-             { "compFast", row.compFast ? 1.0f : 0.0f },
-             { "limThr", row.limThr - 4.0f },
-             { "limRec", (float) row.limRec },
-             { "limIn", row.limIn ? 1.0f : 0.0f },
-             { "limFast", row.limFast ? 1.0f : 0.0f },
-             { "bypass", 0.0f } };
-}
-
 /** Sets every parameter away from any factory value it could hold. */
 void scramble (OrvaneCorlithAudioProcessor& p)
 {
@@ -41,27 +25,84 @@ void scramble (OrvaneCorlithAudioProcessor& p)
 }
 } // namespace
 
-TEST_F (FactoryPresets, EveryRowLandsOnBothChannelsAndLeavesPowerAndExternal)
+// Every row written out as the plain indices the faceplate shows (threshold
+// and gain steps, choice indices, switches), so a slip in the table itself,
+// not only in how it is applied, is caught.
+TEST_F (FactoryPresets, EveryRowAsTheFaceplateShowsItOnBothChannels)
 {
+    struct Row
+    {
+        int index;
+        const char* name;
+        const char* category;
+        // compThr, ratio, compRec, gain, compIn, compFast, limThr, limRec, limIn, limFast, stereo
+        std::array<float, 11> plainValues;
+    };
+    const Row rows[] = {
+        { 0, "Init", "Init", { 7, 1, 4, 2, 1, 0, 6, 1, 1, 0, 1 } },
+        { 1, "Mix Bus Glue", "Mix Bus", { 5, 1, 4, 1, 1, 0, 11, 4, 0, 0, 1 } },
+        { 2, "Mix Bus Gentle", "Mix Bus", { 7, 0, 5, 1, 1, 0, 11, 4, 0, 0, 1 } },
+        { 3, "Mix Bus Punch", "Mix Bus", { 6, 2, 1, 2, 1, 0, 10, 1, 1, 1, 1 } },
+        { 4, "Mix Bus Tape Glue", "Mix Bus", { 7, 1, 3, 1, 1, 0, 9, 5, 1, 0, 1 } },
+        { 5, "Transparent Leveller", "Mix Bus", { 8, 0, 5, 1, 1, 0, 11, 5, 0, 0, 1 } },
+        { 6, "Drum Bus Glue", "Drums", { 4, 2, 4, 2, 1, 0, 10, 1, 0, 0, 1 } },
+        { 7, "Drum Bus Smash", "Drums", { 2, 4, 0, 5, 1, 1, 8, 0, 1, 1, 1 } },
+        { 8, "Room Mics Crush", "Drums", { 0, 4, 0, 7, 1, 1, 6, 0, 1, 1, 1 } },
+        { 9, "Kick Control", "Drums", { 6, 3, 1, 2, 1, 0, 8, 1, 0, 0, 0 } },
+        { 10, "Snare Crack", "Drums", { 5, 3, 0, 3, 1, 0, 9, 0, 1, 1, 0 } },
+        { 11, "Parallel Crush", "Drums", { 0, 4, 0, 10, 1, 1, 6, 0, 1, 1, 1 } },
+        { 12, "Bass DI Even", "Bass", { 4, 2, 2, 3, 1, 1, 6, 4, 1, 0, 0 } },
+        { 13, "Bass Amp Thick", "Bass", { 3, 3, 4, 3, 1, 0, 8, 4, 1, 0, 0 } },
+        { 14, "Lead Vocal Smooth", "Vocals", { 4, 2, 4, 3, 1, 1, 6, 4, 1, 1, 0 } },
+        { 15, "Vocal Forward", "Vocals", { 3, 3, 1, 4, 1, 1, 7, 1, 1, 1, 0 } },
+        { 16, "Backing Vocals Tuck", "Vocals", { 5, 3, 5, 2, 1, 1, 8, 4, 1, 0, 1 } },
+        { 17, "Broadcast Voice", "Vocals", { 2, 4, 4, 5, 1, 1, 6, 0, 1, 1, 0 } },
+        { 18, "Podcast Level", "Vocals", { 3, 2, 5, 4, 1, 1, 7, 4, 1, 1, 0 } },
+        { 19, "Acoustic Guitar Even", "Instruments", { 5, 1, 2, 2, 1, 0, 9, 2, 1, 0, 1 } },
+        { 20, "Electric Guitar Sustain", "Instruments", { 2, 4, 3, 5, 1, 1, 8, 3, 1, 0, 1 } },
+        { 21, "Piano Gentle", "Instruments", { 6, 0, 5, 1, 1, 0, 10, 4, 1, 0, 1 } },
+        { 22, "Strings Swell", "Instruments", { 7, 1, 3, 1, 1, 0, 10, 5, 0, 0, 1 } },
+        { 23, "Synth Pad Glue", "Instruments", { 5, 1, 4, 1, 1, 0, 10, 4, 0, 0, 1 } },
+        { 24, "Brass Tame", "Instruments", { 6, 3, 1, 2, 1, 1, 8, 1, 1, 1, 1 } },
+        { 25, "Mastering Limit", "Mastering", { 8, 0, 5, 1, 1, 0, 8, 4, 1, 1, 1 } },
+        { 26, "Loud Master", "Mastering", { 6, 1, 4, 2, 1, 0, 7, 4, 1, 1, 1 } },
+        { 27, "Peak Limiter Only", "Mastering", { 0, 1, 4, 0, 0, 0, 8, 4, 1, 1, 1 } },
+        { 28, "Brickwall Safety", "Mastering", { 0, 1, 4, 0, 0, 0, 10, 0, 1, 1, 1 } },
+        { 29, "Dual Mono Tracks", "Special", { 5, 2, 4, 2, 1, 0, 8, 4, 1, 0, 0 } },
+        { 30, "Side-Chain Pump", "Special", { 5, 4, 0, 2, 1, 1, 10, 0, 0, 1, 1 } },
+    };
+    const char* bases[] = { "compThr", "ratio", "compRec", "gain", "compIn", "compFast", "limThr", "limRec", "limIn", "limFast" };
+    ASSERT_EQ (std::size (rows), (size_t) processor.getNumPrograms());
+
+    // Power and external are never part of a factory row.
     setPlain (processor, "power", 0.0f);
     setPlain (processor, "external", 1.0f);
 
-    for (int row = 0; row < numFactoryPresets; ++row)
+    for (const auto& r : rows)
     {
+        SCOPED_TRACE (r.name);
         scramble (processor);
-        setPlain (processor, "stereo", factory[(size_t) row].stereo ? 0.0f : 1.0f);
+        setPlain (processor, "stereo", r.plainValues[10] > 0.5f ? 0.0f : 1.0f);
 
-        ASSERT_TRUE (presets().load (row)) << row;
+        const auto& entry = presets().getEntries()[(size_t) r.index];
+        EXPECT_EQ (entry.name, r.name);
+        EXPECT_EQ (entry.category, r.category);
+        EXPECT_EQ (processor.getProgramName (r.index), r.name);
+        ASSERT_TRUE (presets().load (r.index));
+
         for (int c = 0; c < 2; ++c)
-            for (const auto& [base, value] : rowValues (factory[(size_t) row]))
-                EXPECT_EQ (plain (processor, base + "_" + juce::String (c + 1)), value) << factory[(size_t) row].name << " " << base;
-        EXPECT_EQ (plain (processor, "stereo"), factory[(size_t) row].stereo ? 1.0f : 0.0f) << row;
-        EXPECT_EQ (plain (processor, "power"), 0.0f) << row;
-        EXPECT_EQ (plain (processor, "external"), 1.0f) << row;
+        {
+            for (size_t i = 0; i < std::size (bases); ++i)
+                EXPECT_EQ (plain (processor, OrvaneCorlithAudioProcessor::pid (bases[i], c)), r.plainValues[i]) << bases[i] << " " << c;
+            EXPECT_EQ (plain (processor, OrvaneCorlithAudioProcessor::pid ("bypass", c)), 0.0f) << "a factory row clears bypass";
+        }
+        EXPECT_EQ (plain (processor, "stereo"), r.plainValues[10]);
+        EXPECT_EQ (plain (processor, "power"), 0.0f);
+        EXPECT_EQ (plain (processor, "external"), 1.0f);
 
-        EXPECT_EQ (presets().getCurrent(), row);
-        EXPECT_EQ (processor.getCurrentProgram(), row);
-        EXPECT_EQ (processor.apvts.state.getProperty ("presetName").toString(), juce::String (factory[(size_t) row].name));
+        EXPECT_EQ (presets().getCurrent(), r.index);
+        EXPECT_EQ (processor.getCurrentProgram(), r.index);
+        EXPECT_EQ (processor.apvts.state.getProperty ("presetName").toString(), juce::String (r.name));
         EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("presetIsUser"));
         EXPECT_FALSE (presets().isModified());
     }
@@ -152,74 +193,34 @@ TEST_F (FactoryPresets, LinkedLoadOfUnevenChannelsKeepsBoth)
     EXPECT_EQ (plain (processor, "gain_1"), 3.0f);
 }
 
-TEST_F (FactoryPresets, HostProgramList)
+TEST_F (FactoryPresets, HostProgramCallsOutsideTheRowsAreClampedOrIgnored)
 {
     EXPECT_EQ (processor.getNumPrograms(), 31);
-    EXPECT_EQ (processor.getProgramName (-5), "Init");
-    EXPECT_EQ (processor.getProgramName (30), "Side-Chain Pump");
-    EXPECT_EQ (processor.getProgramName (99), "Side-Chain Pump");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    for (int i = 0; i < numFactoryPresets; ++i)
-        EXPECT_EQ (presets().getEntries()[(size_t) i].name, processor.getProgramName (i));
+
+    // Names clamp the index; a selection outside the rows changes nothing.
+    const struct
+    {
+        int index;
+        const char* name;
+    } outside[] = { { -1, "Init" }, { -5, "Init" }, { 31, "Side-Chain Pump" }, { 99, "Side-Chain Pump" }, { 1000, "Side-Chain Pump" } };
 
     processor.setCurrentProgram (9); // "Kick Control" switches the link off
-    EXPECT_EQ (processor.getCurrentProgram(), 9);
-    EXPECT_EQ (plain (processor, "stereo"), 0.0f);
-    EXPECT_EQ (plain (processor, "ratio_2"), 3.0f);
-
+    setPlain (processor, "gain_1", 9.0f);
     const auto before = allPlain (processor);
-    processor.setCurrentProgram (31);
-    processor.setCurrentProgram (-1);
+    int hooks = 0;
+    presets().onBeforeLoad = [&] { ++hooks; };
+    presets().onAfterLoad = [&] { ++hooks; };
+    for (const auto& o : outside)
+    {
+        EXPECT_EQ (processor.getProgramName (o.index), o.name) << o.index;
+        processor.setCurrentProgram (o.index);
+        EXPECT_FALSE (presets().load (o.index < 0 ? o.index : (int) presets().getEntries().size() + o.index - 31)) << o.index;
+    }
+    EXPECT_EQ (hooks, 0);
     EXPECT_EQ (allPlain (processor), before);
     EXPECT_EQ (processor.getCurrentProgram(), 9);
 
     presets().saveUser ("Mine");
     EXPECT_EQ (processor.getCurrentProgram(), 0) << "a user preset is not a program";
-}
-
-TEST_F (FactoryPresets, LoadOutOfRangeCallsNoHookAndChangesNothing)
-{
-    int hooks = 0;
-    presets().onBeforeLoad = [&] { ++hooks; };
-    presets().onAfterLoad = [&] { ++hooks; };
-    EXPECT_FALSE (presets().load (-1));
-    EXPECT_FALSE (presets().load ((int) presets().getEntries().size()));
-    EXPECT_EQ (hooks, 0);
-    EXPECT_EQ (presets().getCurrent(), 0);
-}
-
-// A few rows written out as the plain indices the faceplate shows, so a slip
-// in the table itself (not only in how it is applied) is caught.
-TEST_F (FactoryPresets, SampleRowsAsTheFaceplateShowsThem)
-{
-    struct Row
-    {
-        int index;
-        const char* name;
-        const char* category;
-        // compThr, ratio, compRec, gain, compIn, compFast, limThr, limRec, limIn, limFast, stereo
-        std::array<float, 11> plainValues;
-    };
-    const Row rows[] = {
-        { 0, "Init", "Init", { 7, 1, 4, 2, 1, 0, 6, 1, 1, 0, 1 } },
-        { 7, "Drum Bus Smash", "Drums", { 2, 4, 0, 5, 1, 1, 8, 0, 1, 1, 1 } },
-        { 12, "Bass DI Even", "Bass", { 4, 2, 2, 3, 1, 1, 6, 4, 1, 0, 0 } },
-        { 22, "Strings Swell", "Instruments", { 7, 1, 3, 1, 1, 0, 10, 5, 0, 0, 1 } },
-        { 27, "Peak Limiter Only", "Mastering", { 0, 1, 4, 0, 0, 0, 8, 4, 1, 1, 1 } },
-        { 30, "Side-Chain Pump", "Special", { 5, 4, 0, 2, 1, 1, 10, 0, 0, 1, 1 } },
-    };
-    const char* bases[] = { "compThr", "ratio", "compRec", "gain", "compIn", "compFast", "limThr", "limRec", "limIn", "limFast" };
-
-    for (const auto& r : rows)
-    {
-        SCOPED_TRACE (r.name);
-        const auto& entry = presets().getEntries()[(size_t) r.index];
-        EXPECT_EQ (entry.name, r.name);
-        EXPECT_EQ (entry.category, r.category);
-        ASSERT_TRUE (presets().load (r.index));
-        for (int c = 0; c < 2; ++c)
-            for (size_t i = 0; i < std::size (bases); ++i)
-                EXPECT_EQ (plain (processor, OrvaneCorlithAudioProcessor::pid (bases[i], c)), r.plainValues[i]) << bases[i] << " " << c;
-        EXPECT_EQ (plain (processor, "stereo"), r.plainValues[10]);
-    }
 }

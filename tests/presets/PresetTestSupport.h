@@ -62,6 +62,35 @@ inline juce::String presetText (const juce::String& params, const juce::String& 
            ">\n";
 }
 
+inline juce::MemoryBlock stateOf (OrvaneCorlithAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+inline void restore (OrvaneCorlithAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** A state block around any XML text, as the framework wraps it. */
+inline juce::MemoryBlock wrap (const juce::String& xmlText)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out << xmlText;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** A state document: the given root attributes and PARAM children. */
+inline juce::MemoryBlock stateBlock (const juce::String& rootAttributes, const juce::String& params)
+{
+    return wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + params + "</Parameters>");
+}
+
 /** A processor in a temporary home; the preset folder exists. */
 class WithProcessor : public ::testing::Test
 {

@@ -3,40 +3,15 @@
 
 using presettest::allPlain;
 using presettest::presetText;
+using presettest::restore;
+using presettest::stateBlock;
+using presettest::stateOf;
+using presettest::wrap;
 using testutil::plain;
 using testutil::setPlain;
 
 namespace
 {
-juce::MemoryBlock stateOf (OrvaneCorlithAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (OrvaneCorlithAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-/** A state block around any XML text, as the framework wraps it. */
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-    out << xmlText;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-/** A state document: the given root attributes and PARAM children. */
-juce::MemoryBlock stateBlock (const juce::String& rootAttributes, const juce::String& params)
-{
-    return wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters " + rootAttributes + ">" + params + "</Parameters>");
-}
-
 /** Everything a restore could change. */
 struct Seen
 {
@@ -149,45 +124,6 @@ TEST_F (State, RestoreSelectsThePresetByNameAndKind)
     }
 }
 
-TEST_F (State, ValuesAreClampedAndRounded)
-{
-    restore (processor, stateBlock ("", "<PARAM id=\"limThr_1\" value=\"99\"/><PARAM id=\"limThr_2\" value=\"2.4\"/>"
-                                        "<PARAM id=\"gain_1\" value=\"-3\"/><PARAM id=\"compIn_1\" value=\"0.2\"/>"
-                                        "<PARAM id=\"gain_2\" value=\"5.5\"/>"));
-    EXPECT_EQ (plain (processor, "limThr_1"), 11.0f);
-    EXPECT_EQ (plain (processor, "limThr_2"), 2.0f);
-    EXPECT_EQ (plain (processor, "gain_1"), 0.0f);
-    EXPECT_EQ (plain (processor, "compIn_1"), 0.0f);
-    EXPECT_EQ (plain (processor, "gain_2"), 6.0f);
-    EXPECT_EQ (processor.apvts.getRawParameterValue ("limThr_2")->load(), 2.0f) << "the audio thread sees a whole index";
-}
-
-TEST_F (State, MissingValueOrChildLeavesTheDefault)
-{
-    // Move everything away from its default first.
-    presets().load (27);
-    setPlain (processor, "power", 0.0f);
-    setPlain (processor, "external", 1.0f);
-    setPlain (processor, "limRec_2", 5.0f);
-    setPlain (processor, "ratio_1", 4.0f);
-
-    // "power" and "ratio_1" have children without a value; "limRec_2" has
-    // no child at all; "gain_1" has a value.
-    restore (processor, stateBlock ("", "<PARAM id=\"power\"/><PARAM id=\"ratio_1\"/><PARAM id=\"gain_1\" value=\"8\"/>"
-                                        "<PARAM id=\"external\" value=\"1\"/>"));
-    EXPECT_EQ (plain (processor, "power"), 1.0f) << "a state without power's value must not switch the unit off";
-    EXPECT_EQ (plain (processor, "ratio_1"), 1.0f) << "default 2:1, not the lowest choice";
-    EXPECT_EQ (plain (processor, "limRec_2"), 1.0f);
-    EXPECT_EQ (plain (processor, "gain_1"), 8.0f);
-    EXPECT_EQ (plain (processor, "external"), 1.0f);
-    EXPECT_EQ (plain (processor, "compIn_1"), 1.0f) << "the default again, after Peak Limiter Only switched it off";
-
-    // Saving afterwards writes every parameter with its value.
-    auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (stateOf (processor).getData()) + 8)));
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getChildByAttribute ("id", "power")->getDoubleAttribute ("value", -1.0), 1.0);
-}
-
 TEST_F (State, BadBlocksChangeNothing)
 {
     addFile ("User.orvcor", presetText ("<PARAM id=\"gain_1\" value=\"9\"/>", "User"));
@@ -273,30 +209,15 @@ TEST_F (State, RestoreWhileLinkedCopiesNothingBetweenChannels)
     }
 }
 
-TEST_F (State, UnreadableNumbersRestoreTheDefault)
+TEST_F (State, UnreadableRootAttributesAreIgnored)
 {
-    // Each text is one a damaged or foreign project could hold; none may reach
-    // JUCE's number parser, and each counts as no value at all.
-    const char* unreadable[] = { "nan", "NaN", "inf", "-inf", "1e3088888888888888888888888888888888888888888", "1e400", "0x3", "", "   ",
-                                 "3 4", "4dB", "+",   "1e",   "99999999999999999999999999999999999999999999" };
-    for (const char* text : unreadable)
-    {
-        setPlain (processor, "power", 0.0f);
-        setPlain (processor, "compFast_2", 1.0f);
-        setPlain (processor, "ratio_1", 4.0f);
-        const juce::String value = juce::String ("value=\"") + text + "\"";
-        restore (processor, stateBlock ("presetIsUser=\"-2147483648\" uiScale=\"1e99999999999\"",
-                                        "<PARAM id=\"power\" " + value + "/><PARAM id=\"compFast_2\" " + value + "/>" +
-                                            "<PARAM id=\"ratio_1\" " + value + "/><PARAM id=\"gain_1\" value=\" 3.0 \"/>"));
-        SCOPED_TRACE (text);
-        EXPECT_EQ (plain (processor, "power"), 1.0f);
-        EXPECT_EQ (plain (processor, "compFast_2"), 0.0f);
-        EXPECT_EQ (plain (processor, "ratio_1"), 1.0f);
-        EXPECT_EQ (plain (processor, "gain_1"), 3.0f);
-        for (auto* p : processor.getParameters())
-            EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
-        EXPECT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 1.0f) << "the audio thread sees the unit on";
-    }
+    // The per-parameter values are in the bad-value table; these are the
+    // root's own properties, which JUCE would parse on its own.
+    presets().load (9);
+    restore (processor, stateBlock ("presetName=\"Kick Control\" presetIsUser=\"1e99999\" uiScale=\"1e99999999999\"",
+                                    "<PARAM id=\"gain_1\" value=\"3\"/>"));
+    EXPECT_EQ (presets().getCurrent(), 9) << "an unreadable flag is no user preset";
+    EXPECT_EQ (plain (processor, "gain_1"), 3.0f);
 }
 
 TEST_F (State, EncodedBinaryAttributesAreIgnored)

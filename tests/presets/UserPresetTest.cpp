@@ -195,10 +195,6 @@ TEST_F (UserPresets, LoadReadsOnlyWhatItKnows)
     setPlain (processor, "power", 0.0f);
     setPlain (processor, "compFast_2", 1.0f);
     addFile ("Odd.orvcor", presetText ("  <PARAM id=\"nothing_1\" value=\"3\"/>\n"
-                                       "  <PARAM id=\"limRec_1\"/>\n"              // no value: 0
-                                       "  <PARAM id=\"limThr_1\" value=\"99\"/>\n" // clamped to 11
-                                       "  <PARAM id=\"ratio_2\" value=\"-4\"/>\n"  // clamped to 0
-                                       "  <PARAM id=\"gain_2\" value=\"2.6\"/>\n"  // rounded to 3
                                        "  <PARAM id=\"power\" value=\"1\"/>\n"     // never from a preset
                                        "  <PARAM id=\"external\" value=\"1\"/>\n"  // never from a preset
                                        "  <OTHER id=\"gain_1\" value=\"9\"/>\n"    // not a PARAM
@@ -207,10 +203,6 @@ TEST_F (UserPresets, LoadReadsOnlyWhatItKnows)
                                        "  <PARAM id=\"compIn_2\" Value=\"0\" extra=\"x\"/>\n",
                                        "Odd"));
     auto expected = allPlain (processor);
-    expected["limRec_1"] = 0.0f;
-    expected["limThr_1"] = 11.0f;
-    expected["ratio_2"] = 0.0f;
-    expected["gain_2"] = 3.0f;
     expected["compRec_1"] = 2.0f;
     expected["compIn_2"] = 0.0f;
 
@@ -260,25 +252,4 @@ TEST_F (UserPresets, ModifiedFlagFollowsOneStepAndBack)
     EXPECT_TRUE (presets().isModified());
     presets().saveUser ("Base");
     EXPECT_FALSE (presets().isModified());
-}
-
-TEST_F (UserPresets, UnreadableNumbersLeaveTheParameterAsItWas)
-{
-    const char* unreadable[] = { "nan", "-nan", "inf", "1e3088888888888888888888888888888888888888888", "0x1", "", " ", "1,5", "--1" };
-    for (const char* text : unreadable)
-    {
-        SCOPED_TRACE (text);
-        setPlain (processor, "stereo", 0.0f);
-        setPlain (processor, "gain_1", 7.0f);
-        const juce::String value = juce::String ("value=\"") + text + "\"";
-        addFile ("Bad.orvcor", presetText ("<PARAM id=\"stereo\" " + value + "/><PARAM id=\"limIn_1\" " + value + "/>" +
-                                               "<PARAM id=\"gain_1\" " + value + "/><PARAM id=\"gain_2\" value=\"4\"/>",
-                                           "Bad"));
-        auto expected = allPlain (processor);
-        expected["gain_2"] = 4.0f;
-        ASSERT_TRUE (presets().load (indexOf ("Bad", false)));
-        EXPECT_EQ (allPlain (processor), expected);
-        for (auto* p : processor.getParameters())
-            EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (50);
-    }
 }

@@ -5,5 +5,6 @@ orvane_add_test(preset_tests
   presets/PresetSafetyTest.cpp
   presets/RevealFolderTest.cpp
   presets/ProcessorStateTest.cpp
-  presets/NumberReadingTest.cpp)
+  presets/NumberReadingTest.cpp
+  presets/BadValueTest.cpp)
 target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

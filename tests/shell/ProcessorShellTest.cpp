@@ -1,4 +1,5 @@
-// Identity, accepted bus layouts and the host program calls of the shell.
+// Identity, accepted bus layouts and a fresh instance of the shell. The host
+// program calls are with the factory presets.
 #include "processor/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
@@ -78,32 +79,12 @@ TEST_F (ProcessorShell, BusLayouts)
         EXPECT_EQ (processor.isBusesLayoutSupported (c.layout), c.accepted) << c.what;
 }
 
-TEST_F (ProcessorShell, ProgramNamesClampTheIndex)
-{
-    EXPECT_EQ (processor.getNumPrograms(), 31);
-    EXPECT_EQ (processor.getProgramName (0), "Init");
-    EXPECT_EQ (processor.getProgramName (-5), "Init");
-    EXPECT_EQ (processor.getProgramName (30), "Side-Chain Pump");
-    EXPECT_EQ (processor.getProgramName (99), "Side-Chain Pump");
-}
-
 TEST_F (ProcessorShell, FreshInstanceIsAtDefaultsOnProgramZero)
 {
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.presets.getCurrent(), 0);
     for (auto* p : processor.getParameters())
         EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (100);
-}
-
-TEST_F (ProcessorShell, ProgramOutsideTheFactoryRowsIsIgnored)
-{
-    testutil::setPlain (processor, "gain_1", 9.0f);
-    for (int index : { 31, -1, 1000 })
-    {
-        processor.setCurrentProgram (index);
-        EXPECT_EQ (testutil::plain (processor, "gain_1"), 9.0f);
-        EXPECT_EQ (processor.getCurrentProgram(), 0);
-    }
 }
 
 TEST_F (ProcessorShell, RawValuesFollowTheParameters)

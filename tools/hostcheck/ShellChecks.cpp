@@ -1,5 +1,5 @@
 // What any host sees of the unit: identity, bus layouts, parameters,
-// programs, latency, a processed block and a state round trip.
+// latency and a processed block. Programs and saved state have their own checks.
 #include "tools/hostcheck/Checks.h"
 
 #include <cmath>
@@ -190,19 +190,6 @@ void checkParameters (PluginSession& session, Report& report)
     }
 }
 
-void checkPrograms (PluginSession& session, Report& report)
-{
-    auto instance = session.createInstance();
-    if (instance == nullptr)
-        return;
-    report.equal (instance->getNumPrograms(), 31, "program count");
-    juce::StringArray names;
-    for (int i = 0; i < instance->getNumPrograms(); ++i)
-        names.add (instance->getProgramName (i));
-    report.info ("programs: " + names.joinIntoString (", "));
-    report.equal (instance->getCurrentProgram(), 0, "a fresh instance reports program 0");
-}
-
 void checkLatencyAndProcessing (PluginSession& session, Report& report)
 {
     auto instance = session.createInstance (48000.0, 512);
@@ -230,47 +217,9 @@ void checkLatencyAndProcessing (PluginSession& session, Report& report)
     instance->releaseResources();
 }
 
-void checkStateRoundTrip (PluginSession& session, Report& report)
-{
-    auto first = session.createInstance();
-    auto second = session.createInstance();
-    if (first == nullptr || second == nullptr)
-        return;
-
-    // Change a few controls as a host would, then carry the state across.
-    const std::pair<const char*, float> changes[] = {
-        { "Compress Gain 2", 0.5f }, { "Limit Threshold 1", 1.0f }, { "Stereo Link", 0.0f }, { "Power", 0.0f }
-    };
-    for (auto& [name, value] : changes)
-        if (auto* p = PluginSession::findParameter (*first, name))
-            p->setValueNotifyingHost (value);
-    PluginSession::pumpMessages (100);
-
-    juce::MemoryBlock state;
-    first->getStateInformation (state);
-    report.check (state.getSize() > 8, "state block written", juce::String ((int) state.getSize()) + " bytes");
-    second->setStateInformation (state.getData(), (int) state.getSize());
-    PluginSession::pumpMessages (100);
-
-    int mismatches = 0;
-    for (int i = 0; i < 25; ++i)
-    {
-        auto* a = first->getParameters()[i];
-        auto* b = second->getParameters()[i];
-        if (a->getCurrentValueAsText() != b->getCurrentValueAsText())
-        {
-            ++mismatches;
-            report.info ("differs: " + a->getName (100) + " " + a->getCurrentValueAsText() + " vs " + b->getCurrentValueAsText());
-        }
-    }
-    report.equal (mismatches, 0, "state round trip into a second instance restores every parameter");
-}
-
 RegisterChecks identity ("1 identity", checkIdentity);
 RegisterChecks layouts ("2 bus layouts", checkLayouts);
 RegisterChecks deactivated ("2b deactivated main input", checkDeactivatedMainInput);
 RegisterChecks parameters ("3 parameters", checkParameters);
-RegisterChecks programs ("4 programs", checkPrograms);
 RegisterChecks processing ("5 latency and processing", checkLatencyAndProcessing);
-RegisterChecks stateTrip ("6 state round trip", checkStateRoundTrip);
 } // namespace

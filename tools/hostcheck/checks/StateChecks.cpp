@@ -115,6 +115,7 @@ void checkProgramNames (PluginSession& session, Report& report)
     for (int i = 0; i < instance->getNumPrograms(); ++i)
         seen.add (instance->getProgramName (i));
     report.equal (seen.joinIntoString ("|"), expected.joinIntoString ("|"), "the 31 program names in order");
+    report.equal (instance->getCurrentProgram(), 0, "a fresh instance reports program 0");
 }
 
 void checkProgramSelection (PluginSession& session, Report& report)
