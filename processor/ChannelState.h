@@ -17,7 +17,7 @@ struct ChannelState
     float dcLevel = 0.0f;    // 5 Hz low-pass of the wet signal (its DC estimate)
     float lowBand = 0.0f;    // 150 Hz low-pass of the wet signal
     float outEnv = 0.0f;     // peak envelope of the gain-reduced signal
-    float outEnvRelease = 0.999f;
+
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeupGain; // linear, 30 ms ramp
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> channelMix; // 1 = in, 0 = bypassed, 20 ms ramp
 };

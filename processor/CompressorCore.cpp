@@ -21,7 +21,6 @@ constexpr int runLength = 64;
 constexpr float dbToNepers = 0.11512925f; // ln 10 / 20
 
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-using LanePole = Pole<Lanes>;
 
 /** The ramp's next len values, every `stride`-th place; a ramp that stands
     still needs no stepping. */
@@ -56,7 +55,7 @@ KeySource keySourceFor (const juce::AudioBuffer<float>* sidechain, int channel) 
     return { sidechain->getReadPointer (source), sidechain->getNumSamples() };
 }
 
-LanePole poleOf (float a, float b, Lanes one) noexcept { return LanePole::of (Lanes::of (a, b), one); }
+Pole poleOf (float a, float b) noexcept { return Pole::of (Lanes::of (a, b)); }
 
 /** Replaces each value of a run of channel pairs by its section's target:
     the level above the threshold through the gain computer, or 0 where the
@@ -77,31 +76,6 @@ void targetsFromLogs (float* pairs, int len, const bool (&in)[2], const float (&
             v = in[c] ? computer (Lanes::splat (dbPerNeper * v - thresholdDb[c])).lane0() : 0.0f;
         }
 }
-
-/** Compressor gain computer on lanes: the knee is 10 dB wide, centred on the
-    threshold, and meets the straight part at u = +-5 dB. */
-struct CompressorComputer
-{
-    Lanes slope;
-    Lanes operator() (Lanes u) const noexcept
-    {
-        const Lanes two = Lanes::splat (2.0f), five = Lanes::splat (5.0f);
-        const Lanes twoU = two * u;
-        const Lanes knee = slope * ((u + five) * (u + five)) / Lanes::splat (20.0f);
-        return select (greaterOrEqual (twoU, Lanes::splat (10.0f)), slope * u, keepWhere (greater (twoU, Lanes::splat (-10.0f)), knee));
-    }
-};
-
-/** Limiter gain computer on lanes: a 1 dB knee and a slope of 0.995. */
-struct LimiterComputer
-{
-    Lanes operator() (Lanes u) const noexcept
-    {
-        const Lanes halfDb = Lanes::splat (0.5f);
-        const Lanes knee = Lanes::splat (0.995f * 0.5f) * ((u + halfDb) * (u + halfDb));
-        return select (greaterOrEqual (u, halfDb), Lanes::splat (0.995f) * u, keepWhere (greater (u, Lanes::splat (-0.5f)), knee));
-    }
-};
 
 /** Two channels' samples into channel pairs, a non-finite sample entering as
     silence. Without a second channel its lane is silence. */
@@ -180,7 +154,7 @@ Both bothOf (bool a, bool b) noexcept { return a && b ? Both::all : (!a && !b ? 
 /** One section's followers over a run of target pairs, linked at the
     targets and after the followers when `link`. */
 void runFollowers (const float* targets, float* reductions, int len, Lanes& grState, Lanes& grSlowState,
-                   const FollowerCoefficients<Lanes, LaneMask>& coefficients, Both autoRecovery, bool link) noexcept
+                   const FollowerCoefficients& coefficients, Both autoRecovery, bool link) noexcept
 {
     // Local copies stay in registers; the stores below could otherwise alias them.
     const auto c = coefficients;
@@ -247,7 +221,6 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     {
         const auto& raw = channelRaw[(size_t) c];
         settings[c] = ChannelSettings::read (raw, processRate, compRecSeconds, limRecSeconds, ratioOf);
-        st[c]->outEnvRelease = oc.envRelease;
         if (c < numCh)
         {
             st[c]->makeupGain.setTargetValue (makeupGainOf (raw[ParamIndex::gain]->load (std::memory_order_relaxed)));
@@ -262,36 +235,33 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     const auto& s0 = settings[0];
     const auto& s1 = settings[1];
 
-    const Lanes zero = Lanes::splat (0.0f), one = Lanes::splat (1.0f);
-    const auto detectorPoles =
-        PoleChoice<Lanes>::of (LanePole::of (Lanes::splat (cc.detAttack), one), LanePole::of (Lanes::splat (cc.detRelease), one));
-    const LanePole slowAttack = LanePole::of (Lanes::splat (cc.slowAttack), one);
+    const Lanes zero = Lanes::splat (0.0f);
+    const auto detectorPoles = PoleChoice::of (Pole::of (Lanes::splat (cc.detAttack)), Pole::of (Lanes::splat (cc.detRelease)));
+    const Pole slowAttack = Pole::of (Lanes::splat (cc.slowAttack));
     const Lanes hpCoef = Lanes::splat (cc.hpCoef);
     const LaneMask highPass = LaneMask::of (s0.compHighPass, s1.compHighPass);
     auto follower =
         [&] (float attack0, float attack1, float release0, float release1, float slowRelease0, float slowRelease1, bool auto0, bool auto1)
     {
-        return FollowerCoefficients<Lanes, LaneMask>{
-            PoleChoice<Lanes>::of (poleOf (attack0, attack1, one), poleOf (release0, release1, one)),
-            PoleChoice<Lanes>::of (slowAttack, poleOf (slowRelease0, slowRelease1, one)), LaneMask::of (auto0, auto1)
-        };
+        return FollowerCoefficients{ PoleChoice::of (poleOf (attack0, attack1), poleOf (release0, release1)),
+                                     PoleChoice::of (slowAttack, poleOf (slowRelease0, slowRelease1)), LaneMask::of (auto0, auto1) };
     };
     const auto compFollower = follower (s0.compAttack, s1.compAttack, s0.compRelease, s1.compRelease, s0.compSlowRelease,
                                         s1.compSlowRelease, s0.compAuto, s1.compAuto);
     const auto limFollower =
         follower (s0.limAttack, s1.limAttack, s0.limRelease, s1.limRelease, s0.limSlowRelease, s1.limSlowRelease, s0.limAuto, s1.limAuto);
-    const OutputConstants<Lanes> out{ LanePole::of (Lanes::splat (oc.envRelease), one),
-                                      LanePole::of (Lanes::splat (oc.lowCoef), one),
-                                      LanePole::of (Lanes::splat (oc.dcCoef), one),
-                                      zero,
-                                      Lanes::splat (1e-9f),
-                                      Lanes::splat (24.0f),
-                                      Lanes::splat (0.00034f),
-                                      Lanes::splat (0.00072f),
-                                      Lanes::splat (0.8f),
-                                      Lanes::splat (0.6f),
-                                      Lanes::splat (0.0022f),
-                                      Lanes::splat (8.0f) };
+    const OutputConstants out{ Pole::of (Lanes::splat (oc.envRelease)),
+                               Pole::of (Lanes::splat (oc.lowCoef)),
+                               Pole::of (Lanes::splat (oc.dcCoef)),
+                               zero,
+                               Lanes::splat (1e-9f),
+                               Lanes::splat (24.0f),
+                               Lanes::splat (0.00034f),
+                               Lanes::splat (0.00072f),
+                               Lanes::splat (0.8f),
+                               Lanes::splat (0.6f),
+                               Lanes::splat (0.0022f),
+                               Lanes::splat (8.0f) };
     const Lanes floor = Lanes::splat (silenceFloor), half = Lanes::splat (0.5f);
     const LaneMask compInTwice = LaneMask::twice (s0.compIn, s1.compIn), limInTwice = LaneMask::twice (s0.limIn, s1.limIn);
     const Both highPassOn = bothOf (s0.compHighPass, s1.compHighPass);
@@ -306,8 +276,8 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     Lanes compEnv = Lanes::of (st[0]->compEnv, st[1]->compEnv), limEnv = Lanes::of (st[0]->limEnv, st[1]->limEnv);
     Lanes compGr = Lanes::of (st[0]->compGr, st[1]->compGr), limGr = Lanes::of (st[0]->limGr, st[1]->limGr);
     Lanes compGrSlow = Lanes::of (st[0]->compGrSlow, st[1]->compGrSlow), limGrSlow = Lanes::of (st[0]->limGrSlow, st[1]->limGrSlow);
-    OutputState<Lanes> outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv), Lanes::of (st[0]->lowBand, st[1]->lowBand),
-                                 Lanes::of (st[0]->dcLevel, st[1]->dcLevel) };
+    OutputState outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv), Lanes::of (st[0]->lowBand, st[1]->lowBand),
+                          Lanes::of (st[0]->dcLevel, st[1]->dcLevel) };
     MeterMaxima maxima;
 
     // Channel pairs, channel 1 then channel 2, sample by sample.

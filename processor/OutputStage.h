@@ -2,8 +2,8 @@
 
 // The tail of the sample loop: applies the gain reduction, adds colour that
 // grows with it, make-up gain, low-band saturation, removes DC and mixes dry
-// and wet for channel bypass and power. 32-bit float, in the order written;
-// works on a float or on a pair of channel lanes.
+// and wet for channel bypass and power. 32-bit float, in the order written,
+// on a pair of channel lanes.
 
 #include "processor/ChannelSettings.h"
 #include "processor/DetectorSteps.h"
@@ -25,48 +25,48 @@ struct OutputCoefficients
 };
 
 /** The output stage's filter states for one channel or a pair. */
-template <typename V> struct OutputState
+struct OutputState
 {
-    V outEnv, lowBand, dcLevel;
+    Lanes outEnv, lowBand, dcLevel;
 };
 
 /** Constants of the output stage, as floats or lanes. */
-template <typename V> struct OutputConstants
+struct OutputConstants
 {
-    Pole<V> envRelease, low, dc;
-    V zero, tiny, cap, compPerDb, limPerDb, cube, square, lowCube, eight;
+    Pole envRelease, low, dc;
+    Lanes zero, tiny, cap, compPerDb, limPerDb, cube, square, lowCube, eight;
 };
 
 /** One output sample. x: the input; reductionGain: exp(-(C + D) ln10/20);
     C, D: the gated reductions in dB; g: make-up gain while the compressor
     is in, else exactly 1 (so y * g is y); mix: channel mix ramp times power
     ramp. */
-template <typename V>
-inline V outputStep (OutputState<V>& st, const OutputConstants<V>& k, V x, V reductionGain, V compDb, V limDb, V g, V mix) noexcept
+inline Lanes outputStep (OutputState& st, const OutputConstants& k, Lanes x, Lanes reductionGain, Lanes compDb, Lanes limDb, Lanes g,
+                         Lanes mix) noexcept
 {
-    V y = x * reductionGain;
+    Lanes y = x * reductionGain;
 
     // Peak envelope: instant attack, 50 ms release.
-    const V level = absOf (y);
+    const Lanes level = absOf (y);
     st.outEnv = select (greater (level, st.outEnv), level, onePole (st.outEnv, level, k.envRelease.k, k.envRelease.rest));
 
     // Colour: 0.00034 per dB of compressor and 0.00072 per dB of limiter
     // reduction, each up to 24 dB, scaled by the signal's own envelope. J^2
     // brings even harmonics (and a little DC, removed below), J^3 odd ones.
-    const V a = k.compPerDb * minOf (compDb, k.cap) + k.limPerDb * minOf (limDb, k.cap);
-    const V j = y / st.outEnv;
-    const V shape = k.cube * (j * j * j) + k.square * (j * j);
+    const Lanes a = k.compPerDb * minOf (compDb, k.cap) + k.limPerDb * minOf (limDb, k.cap);
+    const Lanes j = y / st.outEnv;
+    const Lanes shape = k.cube * (j * j * j) + k.square * (j * j);
     y = select (greater (a, k.zero) && greater (st.outEnv, k.tiny), y + a * st.outEnv * shape, y);
 
     y = y * g;
 
     // Gentle saturation of the band below about 150 Hz: 0.0176 times its cube.
     st.lowBand = k.low.k * st.lowBand + k.low.rest * y;
-    const V z = y + st.lowBand * (k.lowCube * st.lowBand * st.lowBand) * k.eight;
+    const Lanes z = y + st.lowBand * (k.lowCube * st.lowBand * st.lowBand) * k.eight;
 
     // First-order DC blocker on the wet signal, then the dry/wet mix. With
     // mix = 0 the output is exactly x.
-    const V out = x + (z - st.dcLevel - x) * mix;
+    const Lanes out = x + (z - st.dcLevel - x) * mix;
     st.dcLevel = k.dc.rest * z + k.dc.k * st.dcLevel;
     return out;
 }

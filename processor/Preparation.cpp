@@ -49,7 +49,6 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumE
         st.compGr = st.limGr = 0.0f;
         st.compGrSlow = st.limGrSlow = 0.0f;
         st.dcLevel = st.lowBand = st.outEnv = 0.0f;
-        st.outEnvRelease = 0.999f;
 
         st.makeupGain.reset (processRate, 0.03);
         st.makeupGain.setCurrentAndTargetValue (orvane::makeupGainOf (raw[ParamIndex::gain]->load()));

@@ -5,12 +5,7 @@
 // operation on a pair of lanes. Lane 0 is channel 1, lane 1 channel 2. Every
 // lane operation is the same IEEE single-precision operation as its scalar
 // counterpart, so results are identical to running the channels one by one.
-//
-// The same free functions exist for plain floats, so the steps can be
-// written once for either.
 
-#include <algorithm>
-#include <cmath>
 #include <emmintrin.h>
 
 namespace orvane
@@ -73,14 +68,5 @@ inline Lanes negated (Lanes a) noexcept { return { _mm_xor_ps (_mm_set1_ps (-0.0
 
 /** Stereo link: both lanes take the larger of the two. */
 inline Lanes linked (Lanes a) noexcept { return { _mm_max_ps (a.v, _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 3, 0, 1))) }; }
-
-// Plain-float counterparts.
-inline bool greater (float a, float b) noexcept { return a > b; }
-inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
-inline float keepWhere (bool m, float a) noexcept { return m ? a : 0.0f; }
-inline float bitDifference (float, float) noexcept { return 0.0f; } // a float choice keeps both values
-inline float maxOf (float a, float b) noexcept { return std::max (a, b); }
-inline float minOf (float a, float b) noexcept { return std::min (a, b); }
-inline float absOf (float a) noexcept { return std::abs (a); }
 
 } // namespace orvane
