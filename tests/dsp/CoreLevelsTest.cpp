@@ -21,7 +21,7 @@ class CompressorKnee : public ::testing::TestWithParam<KneeCase>
 
 // Threshold choice 7 is -6 dBu, -24 dBFS.
 constexpr float compThrDbfs = -24.0f;
-constexpr float slope6 = 5.0f / 6.0f, slope3 = 2.0f / 3.0f, slope15 = 1.0f / 3.0f;
+constexpr float slope6 = 5.0f / 6.0f, slope4 = 3.0f / 4.0f, slope3 = 2.0f / 3.0f, slope2 = 1.0f / 2.0f, slope15 = 1.0f / 3.0f;
 } // namespace
 
 TEST_P (CompressorKnee, SettlesAtTheComputedReduction)
@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P (Table, CompressorKnee,
                                              KneeCase{ 4, -2.0f, slope6 * 9.0f / 20.0f }, // inside the knee
                                              KneeCase{ 2, 2.0f, slope3 * 49.0f / 20.0f }, KneeCase{ 4, 15.0f, 12.5f }, // 6:1, 15 dB over
                                              KneeCase{ 0, 15.0f, 5.0f },                                               // 1.5:1, 15 dB over
-                                             KneeCase{ 0, 5.0f, slope15 * 5.0f }));
+                                             KneeCase{ 0, 5.0f, slope15 * 5.0f },
+                                             // 2:1 and 4:1 below, on both sides inside, and above the knee:
+                                             // inside, slope * (u + 5)^2 / 20; above, slope * u.
+                                             KneeCase{ 1, -7.0f, 0.0f }, KneeCase{ 1, -3.0f, slope2 * 4.0f / 20.0f },
+                                             KneeCase{ 1, 3.0f, slope2 * 64.0f / 20.0f }, KneeCase{ 1, 12.0f, slope2 * 12.0f },
+                                             KneeCase{ 3, -7.0f, 0.0f }, KneeCase{ 3, -3.0f, slope4 * 4.0f / 20.0f },
+                                             KneeCase{ 3, 3.0f, slope4 * 64.0f / 20.0f }, KneeCase{ 3, 12.0f, slope4 * 12.0f }));
 
 namespace
 {

@@ -54,7 +54,8 @@ TEST_P (MakeupGain, AppliesOnlyWhileTheCompressorIsIn)
     const auto out = coreTone (rig, 1000.0, amplitude, 0.3, 0.1);
     const double level = amplitudeAt (out.data(), (int) out.size(), 1000.0, rig->getProcessRate());
     EXPECT_NEAR (gainToDb (level / amplitude), c.expectedGainDb, 0.05);
-    EXPECT_EQ (rig.state (0).compGr + rig.state (0).limGr, 0.0f);
+    EXPECT_EQ (rig.state (0).compGr, 0.0f);
+    EXPECT_EQ (rig.state (0).limGr, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, MakeupGain,

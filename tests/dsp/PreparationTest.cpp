@@ -85,9 +85,9 @@ TEST (PreparationEdges, PreparingAgainStartsFromSilenceWithNoRampRunning)
     for (int c = 0; c < 2; ++c)
     {
         const auto& st = rig.state (c);
-        EXPECT_EQ (st.compEnv + st.limEnv + st.compGr + st.limGr + st.compGrSlow + st.limGrSlow, 0.0f);
-        EXPECT_EQ (st.hpIn + st.hpOut + st.dcLevel + st.lowBand + st.outEnv, 0.0f);
-        EXPECT_EQ (st.outEnvRelease, 0.999f);
+        for (float v : { st.compEnv, st.limEnv, st.compGr, st.limGr, st.compGrSlow, st.limGrSlow, st.hpIn, st.hpOut, st.dcLevel, st.lowBand,
+                         st.outEnv })
+            EXPECT_EQ (v, 0.0f) << "channel " << c;
         EXPECT_FALSE (st.makeupGain.isSmoothing());
         EXPECT_FALSE (st.channelMix.isSmoothing());
         EXPECT_EQ (rig->grReadings[(size_t) c].total.load(), 0.0f);

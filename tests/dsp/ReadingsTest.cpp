@@ -21,16 +21,8 @@ void reducing (Rig& rig)
     rig.setBoth ("gain", 10);
 }
 
-struct Reading
-{
-    float total, comp, lim;
-};
-
-Reading readingOf (Rig& rig, int ch)
-{
-    const auto& r = rig->grReadings[(size_t) ch];
-    return { r.total.load(), r.comp.load(), r.lim.load() };
-}
+/** The reading the meters show: the channel's total reduction. */
+float readingOf (Rig& rig, int ch) { return rig->grReadings[(size_t) ch].total.load(); }
 } // namespace
 
 TEST (Readings, PeakReductionOfTheCallAndTheCallCounter)
@@ -40,12 +32,9 @@ TEST (Readings, PeakReductionOfTheCallAndTheCallCounter)
     rig.prepare (48000.0, 512);
     const int before = rig->meterSerial.load();
     rig.coreConstant (2, 0.5f, 0.5);
-    const auto r = readingOf (rig, 0);
-    EXPECT_NEAR (r.comp, rig.state (0).compGr, 1e-3f);
-    EXPECT_NEAR (r.lim, rig.state (0).limGr, 1e-3f);
-    EXPECT_NEAR (r.total, r.comp + r.lim, 1e-3f);
-    EXPECT_GT (r.comp, 1.0f);
-    EXPECT_GT (r.lim, 1.0f);
+    ASSERT_GT (rig.state (0).compGr, 1.0f);
+    ASSERT_GT (rig.state (0).limGr, 1.0f);
+    EXPECT_NEAR (readingOf (rig, 0), rig.state (0).compGr + rig.state (0).limGr, 1e-3f);
     EXPECT_EQ (rig->meterSerial.load() - before, (int) (0.5 * 96000 / 256) + 1);
 }
 
@@ -61,14 +50,11 @@ TEST (Readings, PowerOffReadsZeroWhileTheCoreKeepsRunning)
         juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 16);
     rig.core (block);
     for (int c = 0; c < 2; ++c)
-    {
-        const auto r = readingOf (rig, c);
-        EXPECT_EQ (r.total + r.comp + r.lim, 0.0f);
-    }
+        EXPECT_EQ (readingOf (rig, c), 0.0f);
     EXPECT_GT (rig.state (0).compGr, 1.0f);
 }
 
-TEST (Readings, BypassZeroesTheTotalPastHalfTheRampAndSectionsOutZeroTheirField)
+TEST (Readings, BypassZeroesTheTotalPastHalfTheRampAndSectionsOutStopCounting)
 {
     Rig rig;
     reducing (rig);
@@ -78,7 +64,7 @@ TEST (Readings, BypassZeroesTheTotalPastHalfTheRampAndSectionsOutZeroTheirField)
     // 1 ms blocks at 96 kHz; the 20 ms ramp passes one half after 10 ms.
     rig.set ("bypass_1", 1);
     juce::AudioBuffer<float> block (2, 96);
-    std::vector<Reading> seen;
+    std::vector<float> seen;
     for (int k = 0; k < 12; ++k)
     {
         for (int c = 0; c < 2; ++c)
@@ -86,23 +72,26 @@ TEST (Readings, BypassZeroesTheTotalPastHalfTheRampAndSectionsOutZeroTheirField)
         rig.core (block);
         seen.push_back (readingOf (rig, 0));
     }
-    EXPECT_GT (seen[8].total, 1.0f);
-    EXPECT_EQ (seen[10].total, 0.0f);
-    EXPECT_EQ (seen[11].total, 0.0f);
-    EXPECT_GT (seen[11].comp, 1.0f);
-    EXPECT_GT (seen[11].lim, 1.0f);
-    EXPECT_GT (readingOf (rig, 1).total, 1.0f);
+    EXPECT_GT (seen[8], 1.0f);
+    EXPECT_EQ (seen[10], 0.0f);
+    EXPECT_EQ (seen[11], 0.0f);
+    EXPECT_GT (rig.state (0).compGr, 1.0f); // the followers keep running
+    EXPECT_GT (rig.state (0).limGr, 1.0f);
+    EXPECT_GT (readingOf (rig, 1), 1.0f);
 
-    // Sections out read zero at once, while their followers still recover.
+    // A section switched out stops counting at once, while its follower
+    // still recovers: first the compressor (about 16 dB held), then the
+    // limiter (about 12 dB).
     rig.set ("compIn_2", 0);
-    rig.set ("limIn_2", 0);
     block.clear();
     rig.core (block);
-    const auto r = readingOf (rig, 1);
-    EXPECT_EQ (r.comp, 0.0f);
-    EXPECT_EQ (r.lim, 0.0f);
-    EXPECT_EQ (r.total, 0.0f);
+    ASSERT_GT (rig.state (1).compGr, 10.0f);
+    EXPECT_NEAR (readingOf (rig, 1), rig.state (1).limGr, 0.5f);
+    rig.set ("limIn_2", 0);
+    rig.core (block);
+    EXPECT_EQ (readingOf (rig, 1), 0.0f);
     EXPECT_GT (rig.state (1).compGr, 1.0f);
+    EXPECT_GT (rig.state (1).limGr, 1.0f);
 }
 
 namespace
@@ -137,11 +126,11 @@ TEST_P (MonoMain, SecondChannelReadings)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.5f, 512);
         rig->processBlock (buffer, midi);
     }
-    EXPECT_GT (readingOf (rig, 0).total, 1.0f) << c.what;
+    EXPECT_GT (readingOf (rig, 0), 1.0f) << c.what;
     if (c.secondReads)
-        EXPECT_GT (readingOf (rig, 1).total, 1.0f) << c.what;
+        EXPECT_GT (readingOf (rig, 1), 1.0f) << c.what;
     else
-        EXPECT_EQ (readingOf (rig, 1).total, 0.0f) << c.what;
+        EXPECT_EQ (readingOf (rig, 1), 0.0f) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, MonoMain,

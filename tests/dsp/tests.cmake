@@ -6,4 +6,5 @@ orvane_add_test(dsp_tests
   dsp/OutputStageTest.cpp
   dsp/ReadingsTest.cpp
   dsp/FastPathTest.cpp
-  dsp/OversamplerTest.cpp)
+  dsp/OversamplerTest.cpp
+  dsp/TimingCoverageTest.cpp)
