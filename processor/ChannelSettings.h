@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ControlTables.h"
 #include "processor/ParameterIds.h"
 
 #include <juce_core/juce_core.h>
@@ -15,11 +16,17 @@ namespace orvane
     in double and kept as float. */
 inline float coefficientOf (double seconds, double rate) noexcept { return (float) std::exp (-1.0 / (seconds * rate)); }
 
-/** One-pole coefficient of a corner frequency, given as 2 pi f. */
-inline float cornerCoefficient (double twoPiF, double rate) noexcept { return (float) std::exp (-twoPiF / rate); }
+/** One-pole coefficient of a corner frequency: exp(-2 pi f / rate), in double. */
+inline float cornerCoefficient (double hz, double rate) noexcept
+{
+    return (float) std::exp (-(juce::MathConstants<double>::twoPi * hz) / rate);
+}
 
 /** Linear make-up gain of a "gain" choice: 0, 2, ... 20 dB. */
-inline float makeupGainOf (float gainRaw) noexcept { return std::exp ((float) (2 * juce::roundToInt (gainRaw)) * 0.11512925f); }
+inline float makeupGainOf (float gainRaw) noexcept
+{
+    return std::exp ((float) controls::makeupGainDb.valueOf (juce::roundToInt (gainRaw)) * dbToNepers);
+}
 
 /** Coefficients shared by both channels, worked out once per core call. */
 struct CoreCoefficients
@@ -29,7 +36,7 @@ struct CoreCoefficients
 
     explicit CoreCoefficients (double rate) noexcept
         : detAttack (coefficientOf (0.0002, rate)), detRelease (coefficientOf (0.02, rate)), slowAttack (coefficientOf (1.2, rate)),
-          hpCoef (cornerCoefficient (628.3185307179587, rate)) // 100 Hz
+          hpCoef (cornerCoefficient (controls::detectorHighPassHz, rate))
     {
     }
 };
@@ -49,42 +56,40 @@ struct ChannelSettings
 
     using RawRow = std::array<std::atomic<float>*, ParamIndex::count>;
 
-    /** recSeconds gives the fixed recovery times of choices 0-3; choices 4
-        ("a1") and 5 ("a2") release with 100 ms and 50 ms and bring the slow
-        follower, which falls back with 2 s ("a1") or 5 s ("a2"). */
-    template <typename RecoveryTable>
-    static void recovery (int choice, RecoveryTable recSeconds, double rate, float& release, float& slowRelease, bool& isAuto) noexcept
+    /** Choices 0-3 release with their fixed times; "a1" and "a2" bring the
+        slow follower. A fixed choice holds the slow follower at 0 and never
+        uses the slow release it is given (a1's). */
+    static void recovery (int choice, const float (&fixedSeconds)[controls::numFixedRecoveries], double rate, float& release,
+                          float& slowRelease, bool& isAuto) noexcept
     {
-        if (choice <= 3)
-            release = coefficientOf ((double) recSeconds (juce::jmax (choice, 0)), rate);
-        else
-            release = coefficientOf (choice == 4 ? 0.1 : 0.05, rate);
-        slowRelease = coefficientOf (choice == 5 ? 5.0 : 2.0, rate);
-        isAuto = choice > 3;
+        choice = juce::jlimit (0, controls::numRecoveries - 1, choice);
+        isAuto = choice >= controls::numFixedRecoveries;
+        const auto& autoChoice = controls::autoRecoveries[isAuto ? choice - controls::numFixedRecoveries : 0];
+        release = coefficientOf (isAuto ? autoChoice.releaseSeconds : (double) fixedSeconds[choice], rate);
+        slowRelease = coefficientOf (autoChoice.slowReleaseSeconds, rate);
     }
 
-    template <typename CompTable, typename LimTable, typename RatioTable>
-    static ChannelSettings read (const RawRow& raw, double rate, CompTable compRecSeconds, LimTable limRecSeconds,
-                                 RatioTable ratioOf) noexcept
+    static ChannelSettings read (const RawRow& raw, double rate) noexcept
     {
         auto value = [&raw] (int index) { return raw[(size_t) index]->load (std::memory_order_relaxed); };
+        auto choice = [&value] (int index) { return juce::roundToInt (value (index)); };
 
         ChannelSettings s;
         s.limIn = value (ParamIndex::limIn) > 0.5f;
         s.compIn = value (ParamIndex::compIn) > 0.5f;
-        // The faceplate speaks dBu; 0 dBu is -18 dBFS.
-        s.limThrDb = (float) (juce::roundToInt (value (ParamIndex::limThr)) + 4 - 18);
-        s.compThrDb = (float) (2 * juce::roundToInt (value (ParamIndex::compThr)) - 20 - 18);
-        s.slope = 1.0f - 1.0f / ratioOf (juce::jlimit (0, 4, juce::roundToInt (value (ParamIndex::ratio))));
+        s.limThrDb = (float) (controls::limitThresholdDbu.valueOf (choice (ParamIndex::limThr)) + controls::dbfsAtZeroDbu);
+        s.compThrDb = (float) (controls::compressThresholdDbu.valueOf (choice (ParamIndex::compThr)) + controls::dbfsAtZeroDbu);
+        s.slope = 1.0f - 1.0f / controls::ratios[juce::jlimit (0, controls::numRatios - 1, choice (ParamIndex::ratio))];
 
         const bool limFast = value (ParamIndex::limFast) > 0.5f;
         const float compFastRaw = value (ParamIndex::compFast);
-        s.limAttack = coefficientOf (limFast ? 0.002 : 0.004, rate);
-        s.compAttack = coefficientOf (compFastRaw > 0.5f ? 0.003 : 0.006, rate);
+        s.limAttack = coefficientOf (limFast ? controls::limitAttack.fastSeconds : controls::limitAttack.slowSeconds, rate);
+        s.compAttack =
+            coefficientOf (compFastRaw > 0.5f ? controls::compressAttack.fastSeconds : controls::compressAttack.slowSeconds, rate);
         s.compHighPass = compFastRaw < 0.5f; // the slow attack brings the 100 Hz detector high-pass
 
-        recovery (juce::roundToInt (value (ParamIndex::limRec)), limRecSeconds, rate, s.limRelease, s.limSlowRelease, s.limAuto);
-        recovery (juce::roundToInt (value (ParamIndex::compRec)), compRecSeconds, rate, s.compRelease, s.compSlowRelease, s.compAuto);
+        recovery (choice (ParamIndex::limRec), controls::limitRecoverySeconds, rate, s.limRelease, s.limSlowRelease, s.limAuto);
+        recovery (choice (ParamIndex::compRec), controls::compressRecoverySeconds, rate, s.compRelease, s.compSlowRelease, s.compAuto);
         return s;
     }
 };

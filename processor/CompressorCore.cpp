@@ -18,7 +18,6 @@ namespace
 using namespace orvane;
 
 constexpr int runLength = 64;
-constexpr float dbToNepers = 0.11512925f; // ln 10 / 20
 
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
@@ -220,7 +219,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     for (int c = 0; c < 2; ++c)
     {
         const auto& raw = channelRaw[(size_t) c];
-        settings[c] = ChannelSettings::read (raw, processRate, compRecSeconds, limRecSeconds, ratioOf);
+        settings[c] = ChannelSettings::read (raw, processRate);
         if (c < numCh)
         {
             st[c]->makeupGain.setTargetValue (makeupGainOf (raw[ParamIndex::gain]->load (std::memory_order_relaxed)));

@@ -74,8 +74,8 @@ inline Lanes highPassStep (Lanes& hpOut, Lanes& hpIn, Lanes d, Lanes hpCoef) noe
     return hpOut;
 }
 
-/** 8.685889 * ln(x) is the level of x in dB; the 1e-12 keeps silence finite. */
-constexpr float dbPerNeper = 8.685889f;
+/** The 1e-12 added to an envelope before its logarithm keeps silence finite
+    (about -240 dBFS, far below any threshold). */
 constexpr float silenceFloor = 1e-12f;
 
 /** Compressor gain computer: u is the envelope level above the threshold.

@@ -17,9 +17,7 @@ struct OutputCoefficients
     float lowCoef, dcCoef, envRelease;
 
     explicit OutputCoefficients (double rate) noexcept
-        : lowCoef (cornerCoefficient (942.4777960769379, rate)), // 150 Hz
-          dcCoef (cornerCoefficient (31.41592653589793, rate)),  // 5 Hz
-          envRelease (coefficientOf (0.05, rate))
+        : lowCoef (cornerCoefficient (150.0, rate)), dcCoef (cornerCoefficient (5.0, rate)), envRelease (coefficientOf (0.05, rate))
     {
     }
 };

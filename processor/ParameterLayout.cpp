@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "presets/XmlReading.h"
+#include "processor/ControlTables.h"
 
 #include <memory>
 #include <vector>
@@ -48,38 +49,41 @@ juce::String OrvaneCorlithAudioProcessor::pid (const char* base, int channelInde
 
 const std::array<const char*, OrvaneCorlithAudioProcessor::numChannelParams>& OrvaneCorlithAudioProcessor::channelParamIds()
 {
-    static const std::array<const char*, numChannelParams> ids{ "limThr", "limRec", "limIn",  "limFast",  "compThr", "compRec",
-                                                                "gain",   "ratio",  "compIn", "compFast", "bypass" };
+    // In ParamIndex order; a missing name would be a null pointer at the end.
+    static constexpr std::array<const char*, numChannelParams> ids{ "limThr", "limRec", "limIn",  "limFast",  "compThr", "compRec",
+                                                                    "gain",   "ratio",  "compIn", "compFast", "bypass" };
+    static_assert (ids.back() != nullptr);
     return ids;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout OrvaneCorlithAudioProcessor::createLayout()
 {
-    juce::StringArray limitThresholds, compressThresholds, gains;
-    for (int i = 0; i < 12; ++i)
-        limitThresholds.add ("+" + juce::String (4 + i) + " dBu");
-    for (int i = 0; i < 16; ++i)
-    {
-        const int v = 2 * i - 20;
-        compressThresholds.add ((v > 0 ? "+" : "") + juce::String (v) + " dBu");
-    }
-    for (int i = 0; i < 11; ++i)
-        gains.add (juce::String (2 * i) + " dB");
+    namespace controls = orvane::controls;
+    const auto limitThresholds = controls::limitThresholdDbu.texts();
+    const auto compressThresholds = controls::compressThresholdDbu.texts();
+    const auto gains = controls::makeupGainDb.texts();
+    const auto limitRecoveries = controls::recoveryTexts (controls::limitRecoverySeconds);
+    const auto compressRecoveries = controls::recoveryTexts (controls::compressRecoverySeconds);
+    const int defaultLimitThreshold = (int) controls::limitThresholdDbu.choiceOf (10.0f);
+    const int defaultCompressThreshold = (int) controls::compressThresholdDbu.choiceOf (-6.0f);
+    const int defaultGain = (int) controls::makeupGainDb.choiceOf (4.0f);
 
     ParameterList list;
     for (int c = 0; c < 2; ++c)
     {
         const juce::String suffix = " " + juce::String (c + 1);
-        addChoice (list, pid ("limThr", c), "Limit Threshold" + suffix, limitThresholds, 6);
-        addChoice (list, pid ("limRec", c), "Limit Recovery" + suffix, { "50 ms", "100 ms", "200 ms", "800 ms", "a1", "a2" }, 1);
+        addChoice (list, pid ("limThr", c), "Limit Threshold" + suffix, limitThresholds, defaultLimitThreshold);
+        addChoice (list, pid ("limRec", c), "Limit Recovery" + suffix, limitRecoveries, 1);
         addSwitch (list, pid ("limIn", c), "Limit In" + suffix, true, "In", "Out");
-        addSwitch (list, pid ("limFast", c), "Limit Attack Fast" + suffix, false, "Fast (2 ms)", "Slow (4 ms)");
-        addChoice (list, pid ("compThr", c), "Compress Threshold" + suffix, compressThresholds, 7);
-        addChoice (list, pid ("compRec", c), "Compress Recovery" + suffix, { "100 ms", "400 ms", "800 ms", "1500 ms", "a1", "a2" }, 4);
-        addChoice (list, pid ("gain", c), "Compress Gain" + suffix, gains, 2);
-        addChoice (list, pid ("ratio", c), "Compress Ratio" + suffix, { "1.5:1", "2:1", "3:1", "4:1", "6:1" }, 1);
+        addSwitch (list, pid ("limFast", c), "Limit Attack Fast" + suffix, false, controls::fastAttackText (controls::limitAttack),
+                   controls::limitSlowAttackText());
+        addChoice (list, pid ("compThr", c), "Compress Threshold" + suffix, compressThresholds, defaultCompressThreshold);
+        addChoice (list, pid ("compRec", c), "Compress Recovery" + suffix, compressRecoveries, 4);
+        addChoice (list, pid ("gain", c), "Compress Gain" + suffix, gains, defaultGain);
+        addChoice (list, pid ("ratio", c), "Compress Ratio" + suffix, controls::ratioTexts(), 1);
         addSwitch (list, pid ("compIn", c), "Compress In" + suffix, true, "In", "Out");
-        addSwitch (list, pid ("compFast", c), "Compress Attack Fast" + suffix, false, "Fast (3 ms)", "Slow (6 ms, 100 Hz side-chain HP)");
+        addSwitch (list, pid ("compFast", c), "Compress Attack Fast" + suffix, false, controls::fastAttackText (controls::compressAttack),
+                   controls::compressSlowAttackText());
         addSwitch (list, pid ("bypass", c), "Bypass" + suffix, false, "Bypass", "In");
     }
     addSwitch (list, "stereo", "Stereo Link", true, "Stereo", "Mono");

@@ -7,6 +7,7 @@
 #include "processor/ChannelState.h"
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
+#include "processor/ParameterIds.h"
 #include "processor/SettingsGuard.h"
 
 #include <array>
@@ -19,7 +20,7 @@
 class OrvaneCorlithAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numChannelParams = 11;
+    static constexpr int numChannelParams = ParamIndex::count;
 
     OrvaneCorlithAudioProcessor();
     ~OrvaneCorlithAudioProcessor() override = default;
@@ -47,22 +48,6 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     /** "gain" with channel index 1 gives "gain_2". No range check. */
     static juce::String pid (const char* base, int channelIndex);
-
-    static float compRecSeconds (int index) noexcept
-    {
-        static constexpr float t[] = { 0.1f, 0.4f, 0.8f, 1.5f };
-        return t[index];
-    }
-    static float limRecSeconds (int index) noexcept
-    {
-        static constexpr float t[] = { 0.05f, 0.1f, 0.2f, 0.8f };
-        return t[index];
-    }
-    static float ratioOf (int index) noexcept
-    {
-        static constexpr float r[] = { 1.5f, 2.0f, 3.0f, 4.0f, 6.0f };
-        return r[index];
-    }
 
     /** The eleven per-channel base identifiers, in raw-pointer, gang and host order. */
     static const std::array<const char*, numChannelParams>& channelParamIds();
