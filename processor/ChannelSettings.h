@@ -28,19 +28,6 @@ inline float makeupGainOf (float gainRaw) noexcept
     return std::exp ((float) controls::makeupGainDb.valueOf (juce::roundToInt (gainRaw)) * dbToNepers);
 }
 
-/** Coefficients shared by both channels, worked out once per core call. */
-struct CoreCoefficients
-{
-    float detAttack, detRelease, slowAttack;
-    float hpCoef;
-
-    explicit CoreCoefficients (double rate) noexcept
-        : detAttack (coefficientOf (0.0002, rate)), detRelease (coefficientOf (0.02, rate)), slowAttack (coefficientOf (1.2, rate)),
-          hpCoef (cornerCoefficient (controls::detectorHighPassHz, rate))
-    {
-    }
-};
-
 /** One channel's controls, read once per core call and turned into
     thresholds, slopes and coefficients. */
 struct ChannelSettings

@@ -8,16 +8,14 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/BlockMath.h"
-#include "processor/ChannelSettings.h"
-#include "processor/DetectorSteps.h"
+#include "processor/CoreSetup.h"
 #include "processor/MeterAccumulator.h"
-#include "processor/OutputStage.h"
 
 namespace
 {
 using namespace orvane;
 
-constexpr int runLength = 64;
+constexpr int runLength = CoreBuffers::runLength;
 
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
@@ -53,8 +51,6 @@ KeySource keySourceFor (const juce::AudioBuffer<float>* sidechain, int channel) 
     const int source = juce::jmin (channel, sidechain->getNumChannels() - 1);
     return { sidechain->getReadPointer (source), sidechain->getNumSamples() };
 }
-
-Pole poleOf (float a, float b) noexcept { return Pole::of (Lanes::of (a, b)); }
 
 /** Replaces each value of a run of channel pairs by its section's target:
     the level above the threshold through the gain computer, or 0 where the
@@ -140,16 +136,6 @@ void gateReductions (float* comp, float* lim, float* exponents, int len, LaneMas
     }
 }
 
-/** Which of the two channels have an option on. */
-enum class Both
-{
-    none,
-    all,
-    mixed
-};
-
-Both bothOf (bool a, bool b) noexcept { return a && b ? Both::all : (!a && !b ? Both::none : Both::mixed); }
-
 /** One section's followers over a run of target pairs, linked at the
     targets and after the followers when `link`. */
 void runFollowers (const float* targets, float* reductions, int len, Lanes& grState, Lanes& grSlowState,
@@ -206,69 +192,29 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
     powerMix.setTargetValue (powerOn ? 1.0f : 0.0f);
 
-    // Controls and coefficients, once per call. A one-channel block runs
-    // lane 1 on a scratch copy of channel 2's state and never stores it.
-    const CoreCoefficients cc (processRate);
-    const OutputCoefficients oc (processRate);
+    // Controls, ramp targets and where each channel's samples come from. A
+    // one-channel block runs lane 1 on a scratch copy of channel 2's state,
+    // with channel 1's settings on silence, and never stores it.
     ChannelSettings settings[2];
     float* samples[2] = { nullptr, nullptr };
     KeySource keys[2];
     ChannelState scratch;
     ChannelState* st[2] = { &channelState[0], numCh == 2 ? &channelState[1] : &scratch };
-
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < numCh; ++c)
     {
         const auto& raw = channelRaw[(size_t) c];
         settings[c] = ChannelSettings::read (raw, processRate);
-        if (c < numCh)
-        {
-            st[c]->makeupGain.setTargetValue (makeupGainOf (raw[ParamIndex::gain]->load (std::memory_order_relaxed)));
-            st[c]->channelMix.setTargetValue (raw[ParamIndex::bypass]->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
-            samples[c] = block.getChannelPointer ((size_t) c);
-            if (external)
-                keys[c] = keySourceFor (sidechain, c);
-        }
+        st[c]->makeupGain.setTargetValue (makeupGainOf (raw[ParamIndex::gain]->load (std::memory_order_relaxed)));
+        st[c]->channelMix.setTargetValue (raw[ParamIndex::bypass]->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
+        samples[c] = block.getChannelPointer ((size_t) c);
+        if (external)
+            keys[c] = keySourceFor (sidechain, c);
     }
-    if (numCh == 1)
-        settings[1] = settings[0]; // the scratch lane runs channel 1's settings on silence
-    const auto& s0 = settings[0];
-    const auto& s1 = settings[1];
-
-    const Lanes zero = Lanes::splat (0.0f);
-    const auto detectorPoles = PoleChoice::of (Pole::of (Lanes::splat (cc.detAttack)), Pole::of (Lanes::splat (cc.detRelease)));
-    const Pole slowAttack = Pole::of (Lanes::splat (cc.slowAttack));
-    const Lanes hpCoef = Lanes::splat (cc.hpCoef);
-    const LaneMask highPass = LaneMask::of (s0.compHighPass, s1.compHighPass);
-    auto follower =
-        [&] (float attack0, float attack1, float release0, float release1, float slowRelease0, float slowRelease1, bool auto0, bool auto1)
-    {
-        return FollowerCoefficients{ PoleChoice::of (poleOf (attack0, attack1), poleOf (release0, release1)),
-                                     PoleChoice::of (slowAttack, poleOf (slowRelease0, slowRelease1)), LaneMask::of (auto0, auto1) };
-    };
-    const auto compFollower = follower (s0.compAttack, s1.compAttack, s0.compRelease, s1.compRelease, s0.compSlowRelease,
-                                        s1.compSlowRelease, s0.compAuto, s1.compAuto);
-    const auto limFollower =
-        follower (s0.limAttack, s1.limAttack, s0.limRelease, s1.limRelease, s0.limSlowRelease, s1.limSlowRelease, s0.limAuto, s1.limAuto);
-    const OutputConstants out{ Pole::of (Lanes::splat (oc.envRelease)),
-                               Pole::of (Lanes::splat (oc.lowCoef)),
-                               Pole::of (Lanes::splat (oc.dcCoef)),
-                               zero,
-                               Lanes::splat (1e-9f),
-                               Lanes::splat (24.0f),
-                               Lanes::splat (0.00034f),
-                               Lanes::splat (0.00072f),
-                               Lanes::splat (0.8f),
-                               Lanes::splat (0.6f),
-                               Lanes::splat (0.0022f),
-                               Lanes::splat (8.0f) };
+    if (numCh < 2)
+        settings[1] = settings[0];
+    const CoreSetup setup (settings[0], settings[1], processRate);
+    const bool anyCompIn = setup.compIn[0] || setup.compIn[1], anyLimIn = setup.limIn[0] || setup.limIn[1];
     const Lanes floor = Lanes::splat (silenceFloor), half = Lanes::splat (0.5f);
-    const LaneMask compInTwice = LaneMask::twice (s0.compIn, s1.compIn), limInTwice = LaneMask::twice (s0.limIn, s1.limIn);
-    const Both highPassOn = bothOf (s0.compHighPass, s1.compHighPass);
-    const Both compAuto = bothOf (s0.compAuto, s1.compAuto), limAuto = bothOf (s0.limAuto, s1.limAuto);
-    const CompressorComputer compressorComputer{ Lanes::twice (s0.slope, s1.slope) };
-    const bool compIn[2] = { s0.compIn, s1.compIn }, limIn[2] = { s0.limIn, s1.limIn };
-    const float compThr[2] = { s0.compThrDb, s1.compThrDb }, limThr[2] = { s0.limThrDb, s1.limThrDb };
-    const bool anyCompIn = s0.compIn || (numCh == 2 && s1.compIn), anyLimIn = s0.limIn || (numCh == 2 && s1.limIn);
 
     // The running state of both channels as lanes.
     Lanes hpOut = Lanes::of (st[0]->hpOut, st[1]->hpOut), hpIn = Lanes::of (st[0]->hpIn, st[1]->hpIn);
@@ -279,11 +225,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
                           Lanes::of (st[0]->dcLevel, st[1]->dcLevel) };
     MeterMaxima maxima;
 
-    // Channel pairs, channel 1 then channel 2, sample by sample.
-    alignas (16) float power[runLength];
-    alignas (16) float dry[2 * runLength], detector[2 * runLength], makeup[2 * runLength], mix[2 * runLength];
-    alignas (16) float work[2 * runLength], compGrs[2 * runLength], limGrs[2 * runLength], result[2 * runLength];
-
+    auto& b = coreBuffers;
     for (int start = 0; start < n; start += runLength)
     {
         const int len = juce::jmin (runLength, n - start);
@@ -291,84 +233,84 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         // Inputs and ramps. A non-finite input enters as silence; the side-
         // chain stays at the host rate, each of its samples keying
         // oversampleFactor processed samples.
-        takeRamp (powerMix, power, len, 1);
+        takeRamp (powerMix, b.power, len, 1);
         for (int c = 0; c < 2; ++c)
         {
             if (c >= numCh)
             {
                 for (int i = 0; i < len; ++i)
-                    detector[2 * i + c] = makeup[2 * i + c] = mix[2 * i + c] = 0.0f;
+                    b.detector[2 * i + c] = b.makeup[2 * i + c] = b.mix[2 * i + c] = 0.0f;
                 continue;
             }
             // The make-up reaches the limiter and the output only while the
             // compressor is in; otherwise it is exactly 1.
-            takeRamp (st[c]->makeupGain, makeup + c, len, 2);
-            if (!compIn[c])
+            takeRamp (st[c]->makeupGain, b.makeup + c, len, 2);
+            if (!setup.compIn[c])
                 for (int i = 0; i < len; ++i)
-                    makeup[2 * i + c] = 1.0f;
-            takeRamp (st[c]->channelMix, mix + c, len, 2);
+                    b.makeup[2 * i + c] = 1.0f;
+            takeRamp (st[c]->channelMix, b.mix + c, len, 2);
             if (external)
                 for (int i = 0; i < len; ++i)
-                    detector[2 * i + c] = keys[c].at ((start + i) / oversampleFactor + chunkStart);
+                    b.detector[2 * i + c] = keys[c].at ((start + i) / oversampleFactor + chunkStart);
         }
-        interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, dry, len);
+        interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, b.dry, len);
         if (!external)
-            std::copy (dry, dry + 2 * len, detector);
+            std::copy (b.dry, b.dry + 2 * len, b.detector);
 
         // Compressor detector: optional high-pass, then the peak envelope.
         for (int i = 0; i < len; ++i)
         {
-            const Lanes d = Lanes::load (detector + 2 * i);
+            const Lanes d = Lanes::load (b.detector + 2 * i);
             Lanes s = d;
-            if (highPassOn == Both::all)
-                s = highPassStep (hpOut, hpIn, d, hpCoef);
-            else if (highPassOn == Both::mixed)
-                s = highPassStep (hpOut, hpIn, d, hpCoef, highPass);
+            if (setup.highPassOn == Both::all)
+                s = highPassStep (hpOut, hpIn, d, setup.hpCoef);
+            else if (setup.highPassOn == Both::mixed)
+                s = highPassStep (hpOut, hpIn, d, setup.hpCoef, setup.highPass);
             else
                 hpIn = d; // hpOut stays 0
-            compEnv = envelopeStep (compEnv, absOf (s), detectorPoles);
-            (compEnv + floor).store (work + 2 * i);
+            compEnv = envelopeStep (compEnv, absOf (s), setup.detectorPoles);
+            (compEnv + floor).store (b.compTarget + 2 * i);
         }
-        if (highPassOn == Both::none)
-            hpOut = zero;
+        if (setup.highPassOn == Both::none)
+            hpOut = Lanes::splat (0.0f);
         if (anyCompIn)
-            Math::log (work, 2 * len);
-        targetsFromLogs (work, len, compIn, compThr, compressorComputer);
-        runFollowers (work, compGrs, len, compGr, compGrSlow, compFollower, compAuto, link);
+            Math::log (b.compTarget, 2 * len);
+        targetsFromLogs (b.compTarget, len, setup.compIn, setup.compThrDb, setup.compressorComputer);
+        runFollowers (b.compTarget, b.compGr, len, compGr, compGrSlow, setup.compFollower, setup.compAuto, link);
 
         // Limiter detector: it sees what the compressor (by its follower,
         // in or out) and, with the compressor in, the make-up leave.
         for (int i = 0; i < 2 * len; ++i)
-            work[i] = -compGrs[i] * dbToNepers;
-        Math::exp (work, 2 * len);
+            b.compGain[i] = -b.compGr[i] * dbToNepers;
+        Math::exp (b.compGain, 2 * len);
         for (int i = 0; i < len; ++i)
         {
-            const Lanes v = absOf (Lanes::load (detector + 2 * i)) * Lanes::load (work + 2 * i) * Lanes::load (makeup + 2 * i);
-            limEnv = envelopeStep (limEnv, v, detectorPoles);
-            (limEnv + floor).store (work + 2 * i);
+            const Lanes v = absOf (Lanes::load (b.detector + 2 * i)) * Lanes::load (b.compGain + 2 * i) * Lanes::load (b.makeup + 2 * i);
+            limEnv = envelopeStep (limEnv, v, setup.detectorPoles);
+            (limEnv + floor).store (b.limTarget + 2 * i);
         }
         if (anyLimIn)
-            Math::log (work, 2 * len);
-        targetsFromLogs (work, len, limIn, limThr, LimiterComputer{});
-        runFollowers (work, limGrs, len, limGr, limGrSlow, limFollower, limAuto, link);
+            Math::log (b.limTarget, 2 * len);
+        targetsFromLogs (b.limTarget, len, setup.limIn, setup.limThrDb, LimiterComputer{});
+        runFollowers (b.limTarget, b.limGr, len, limGr, limGrSlow, setup.limFollower, setup.limAuto, link);
 
         // A section switched out keeps its follower running but counts for
         // nothing from here on.
-        gateReductions (compGrs, limGrs, work, len, compInTwice, limInTwice);
-        Math::exp (work, 2 * len);
+        gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInTwice, setup.limInTwice);
+        Math::exp (b.reductionGain, 2 * len);
 
         // Output stage and meters.
         for (int i = 0; i < len; ++i)
         {
             const int k = 2 * i;
-            const Lanes c = Lanes::load (compGrs + k), d = Lanes::load (limGrs + k), m = Lanes::load (mix + k);
-            const Lanes y = outputStep (outState, out, Lanes::load (dry + k), Lanes::load (work + k), c, d, Lanes::load (makeup + k),
-                                        Lanes::splat (power[i]) * m);
-            y.store (result + k);
+            const Lanes c = Lanes::load (b.compGr + k), d = Lanes::load (b.limGr + k), m = Lanes::load (b.mix + k);
+            const Lanes y = outputStep (outState, setup.out, Lanes::load (b.dry + k), Lanes::load (b.reductionGain + k), c, d,
+                                        Lanes::load (b.makeup + k), Lanes::splat (b.power[i]) * m);
+            y.store (b.out + k);
             if (powerOn)
                 maxima.take (c, d, m, half);
         }
-        deinterleave (result, samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, len);
+        deinterleave (b.out, samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, len);
     }
 
     // Keep the state, publish the readings of this call, then count it.

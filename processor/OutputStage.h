@@ -11,28 +11,60 @@
 namespace orvane
 {
 
-/** Output-stage coefficients, worked out once per core call. */
-struct OutputCoefficients
+namespace output
 {
-    float lowCoef, dcCoef, envRelease;
+/** Peak envelope of the gain-reduced signal: instant attack, this release. */
+constexpr double envelopeReleaseSeconds = 0.05;
+/** Below this envelope the signal counts as silence: no shaping, and no
+    division by a zero envelope. */
+constexpr float silentEnvelope = 1e-9f;
 
-    explicit OutputCoefficients (double rate) noexcept
-        : lowCoef (cornerCoefficient (150.0, rate)), dcCoef (cornerCoefficient (5.0, rate)), envRelease (coefficientOf (0.05, rate))
-    {
-    }
-};
+/** Colour per dB of reduction, each section counted up to colourCapDb. */
+constexpr float colourPerCompressorDb = 0.00034f;
+constexpr float colourPerLimiterDb = 0.00072f;
+constexpr float colourCapDb = 24.0f;
+/** Weights of J^3 (odd harmonics) and J^2 (even ones) in the shaping. */
+constexpr float cubeWeight = 0.8f;
+constexpr float squareWeight = 0.6f;
 
-/** The output stage's filter states for one channel or a pair. */
+/** The saturated low band lies below this corner; its cube is added with
+    0.0022 * 8 = 0.0176. The two factors stay separate so the result does
+    not move by a rounding. */
+constexpr double lowBandHz = 150.0;
+constexpr float lowBandCube = 0.0022f;
+constexpr float lowBandDrive = 8.0f;
+
+/** Corner of the DC blocker on the wet signal. */
+constexpr double dcHz = 5.0;
+} // namespace output
+
+/** The output stage's filter states for a pair of channels. */
 struct OutputState
 {
     Lanes outEnv, lowBand, dcLevel;
 };
 
-/** Constants of the output stage, as floats or lanes. */
+/** The output stage's coefficients and constants as lanes, worked out once
+    per core call. */
 struct OutputConstants
 {
     Pole envRelease, low, dc;
-    Lanes zero, tiny, cap, compPerDb, limPerDb, cube, square, lowCube, eight;
+    Lanes zero = Lanes::splat (0.0f);
+    Lanes silentEnvelope = Lanes::splat (output::silentEnvelope);
+    Lanes colourCapDb = Lanes::splat (output::colourCapDb);
+    Lanes colourPerCompressorDb = Lanes::splat (output::colourPerCompressorDb);
+    Lanes colourPerLimiterDb = Lanes::splat (output::colourPerLimiterDb);
+    Lanes cubeWeight = Lanes::splat (output::cubeWeight);
+    Lanes squareWeight = Lanes::splat (output::squareWeight);
+    Lanes lowBandCube = Lanes::splat (output::lowBandCube);
+    Lanes lowBandDrive = Lanes::splat (output::lowBandDrive);
+
+    explicit OutputConstants (double rate) noexcept
+        : envRelease (Pole::of (Lanes::splat (coefficientOf (output::envelopeReleaseSeconds, rate)))),
+          low (Pole::of (Lanes::splat (cornerCoefficient (output::lowBandHz, rate)))),
+          dc (Pole::of (Lanes::splat (cornerCoefficient (output::dcHz, rate))))
+    {
+    }
 };
 
 /** One output sample. x: the input; reductionGain: exp(-(C + D) ln10/20);
@@ -44,23 +76,21 @@ inline Lanes outputStep (OutputState& st, const OutputConstants& k, Lanes x, Lan
 {
     Lanes y = x * reductionGain;
 
-    // Peak envelope: instant attack, 50 ms release.
     const Lanes level = absOf (y);
     st.outEnv = select (greater (level, st.outEnv), level, onePole (st.outEnv, level, k.envRelease.k, k.envRelease.rest));
 
-    // Colour: 0.00034 per dB of compressor and 0.00072 per dB of limiter
-    // reduction, each up to 24 dB, scaled by the signal's own envelope. J^2
-    // brings even harmonics (and a little DC, removed below), J^3 odd ones.
-    const Lanes a = k.compPerDb * minOf (compDb, k.cap) + k.limPerDb * minOf (limDb, k.cap);
+    // Colour grows with the reduction and is scaled by the signal's own
+    // envelope. J^2 brings even harmonics (and a little DC, removed below),
+    // J^3 odd ones.
+    const Lanes a = k.colourPerCompressorDb * minOf (compDb, k.colourCapDb) + k.colourPerLimiterDb * minOf (limDb, k.colourCapDb);
     const Lanes j = y / st.outEnv;
-    const Lanes shape = k.cube * (j * j * j) + k.square * (j * j);
-    y = select (greater (a, k.zero) && greater (st.outEnv, k.tiny), y + a * st.outEnv * shape, y);
+    const Lanes shape = k.cubeWeight * (j * j * j) + k.squareWeight * (j * j);
+    y = select (greater (a, k.zero) && greater (st.outEnv, k.silentEnvelope), y + a * st.outEnv * shape, y);
 
     y = y * g;
 
-    // Gentle saturation of the band below about 150 Hz: 0.0176 times its cube.
     st.lowBand = k.low.k * st.lowBand + k.low.rest * y;
-    const Lanes z = y + st.lowBand * (k.lowCube * st.lowBand * st.lowBand) * k.eight;
+    const Lanes z = y + st.lowBand * (k.lowBandCube * st.lowBand * st.lowBand) * k.lowBandDrive;
 
     // First-order DC blocker on the wet signal, then the dry/wet mix. With
     // mix = 0 the output is exactly x.

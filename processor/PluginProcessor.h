@@ -5,6 +5,7 @@
 #include "presets/PresetManager.h"
 #include "processor/ChannelGang.h"
 #include "processor/ChannelState.h"
+#include "processor/CoreBuffers.h"
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
 #include "processor/ParameterIds.h"
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<orvane::ChannelGang> gang;
 
     std::array<ChannelState, 2> channelState;
+    orvane::CoreBuffers coreBuffers;
 
     std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw{};
     std::atomic<float>* stereoRaw = nullptr;
