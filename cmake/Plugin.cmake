@@ -29,6 +29,7 @@ set(ORVANE_SOURCES
   processor/CompressorCore.cpp
   processor/SidechainActivity.cpp
   processor/HalfBandOversampler.cpp
+  processor/Avx2Paths.cpp
   presets/FactoryPresets.cpp
   presets/PresetManager.cpp
   presets/PresetFile.cpp
@@ -62,6 +63,13 @@ set_source_files_properties(
   ${PROJECT_SOURCE_DIR}/processor/BlockPipeline.cpp
   ${PROJECT_SOURCE_DIR}/processor/HalfBandOversampler.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
+# The eight-lane kernels are built for AVX2 in a file of their own and taken
+# only where the processor has it (processor/CpuFeatures.h).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/processor/Avx2Paths.cpp
+    PROPERTIES COMPILE_OPTIONS "-mavx2;-ffp-contract=off")
+endif()
 
 get_target_property(_lv2uri OrvaneCorlith JUCE_LV2URI)
 target_compile_definitions(OrvaneCorlith

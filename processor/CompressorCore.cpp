@@ -176,8 +176,10 @@ void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> bloc
 {
     if (exactMath)
         runCore<ExactMath> (block, sidechain, chunkStart);
+    else if (fourLanesOnly)
+        runCore<FastMath<LaneWidth::four>> (block, sidechain, chunkStart);
     else
-        runCore<FastMath> (block, sidechain, chunkStart);
+        runCore<FastMath<LaneWidth::widest>> (block, sidechain, chunkStart);
 }
 
 template <typename Math>

@@ -4,11 +4,7 @@
 // do the same single-precision operations in the same order per value, so the
 // results are identical either way; only the number of instructions differs.
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#define ORVANE_HAS_AVX2_PATHS 1
-#else
-#define ORVANE_HAS_AVX2_PATHS 0
-#endif
+#include "processor/Avx2Paths.h"
 
 namespace orvane
 {

@@ -1,51 +1,12 @@
 #include "processor/HalfBandOversampler.h"
 
 #include "processor/CpuFeatures.h"
+#include "processor/HalfBandKernel.h"
 
 #include <algorithm>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <immintrin.h>
-#define ORVANE_OVERSAMPLER_SSE2 1
-#else
-#define ORVANE_OVERSAMPLER_SSE2 0
-#endif
-
 namespace orvane
 {
-
-#if ORVANE_OVERSAMPLER_SSE2 && ORVANE_HAS_AVX2_PATHS
-/** Eight outputs at a time with 256-bit vectors; returns how many outputs
-    it produced (a multiple of eight). Each lane sums in the same order as
-    the four-lane and scalar code below. */
-__attribute__ ((target ("avx"))) static int convolveEight (const float* splat8, const float* line, float* out, int n, int stride,
-                                                           int numPairs, int last) noexcept
-{
-    int i = 0;
-    alignas (32) float eight[8];
-    for (; i + 8 <= n; i += 8)
-    {
-        __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps();
-        const float* src = line + i;
-        int p = 0;
-        for (; p + 2 <= numPairs; p += 2)
-        {
-            const __m256 s0 = _mm256_add_ps (_mm256_loadu_ps (src + p), _mm256_loadu_ps (src + last - p));
-            const __m256 s1 = _mm256_add_ps (_mm256_loadu_ps (src + p + 1), _mm256_loadu_ps (src + last - p - 1));
-            a0 = _mm256_add_ps (a0, _mm256_mul_ps (_mm256_loadu_ps (splat8 + 8 * p), s0));
-            a1 = _mm256_add_ps (a1, _mm256_mul_ps (_mm256_loadu_ps (splat8 + 8 * p + 8), s1));
-        }
-        for (; p < numPairs; ++p)
-            a0 = _mm256_add_ps (a0, _mm256_mul_ps (_mm256_loadu_ps (splat8 + 8 * p),
-                                                   _mm256_add_ps (_mm256_loadu_ps (src + p), _mm256_loadu_ps (src + last - p))));
-        _mm256_store_ps (eight, _mm256_add_ps (a0, a1));
-        for (int k = 0; k < 8; ++k)
-            out[(i + k) * stride] = eight[k];
-    }
-    _mm256_zeroupper();
-    return i;
-}
-#endif
 
 bool HalfBandOversampler::Filter::design (float width, float stopDb)
 {
@@ -81,12 +42,12 @@ bool HalfBandOversampler::Filter::design (float width, float stopDb)
     for (int t = 0; t < numTaps / 2; ++t)
         if (taps[(size_t) t] != taps[(size_t) (numTaps - 1 - t)])
             return false;
-    splat.clear();
-    splat8.clear();
+    taps4.clear();
+    taps8.clear();
     for (int t = 0; t < numTaps / 2; ++t)
     {
-        splat.insert (splat.end(), 4, taps[(size_t) t]);
-        splat8.insert (splat8.end(), 8, taps[(size_t) t]);
+        taps4.insert (taps4.end(), 4, taps[(size_t) t]);
+        taps8.insert (taps8.end(), 8, taps[(size_t) t]);
     }
 
     centre = fir[half];
@@ -135,57 +96,23 @@ void HalfBandOversampler::reset() noexcept
     oversampled.clear();
 }
 
-void HalfBandOversampler::convolve (const Filter& f, const float* line, float* out, int n, int stride) noexcept
+void HalfBandOversampler::convolve (const Filter& f, const float* line, float* out, int n, int stride) const noexcept
 {
     // Symmetric taps: tap p meets the samples p and last - p, added first.
+    // Eight outputs at a time where allowed, then four, then one: every
+    // width sums in the same order, so the result does not depend on where
+    // a block ends.
     const int last = (int) f.taps.size() - 1;
     const int numPairs = (int) f.taps.size() / 2;
-    const float* taps = f.taps.data();
     int i = 0;
-#if ORVANE_OVERSAMPLER_SSE2
-    // Four outputs at a time: every tap meets four consecutive samples.
-    const float* splat = f.splat.data();
 #if ORVANE_HAS_AVX2_PATHS
-    if (cpuHasAvx2)
-        i = convolveEight (f.splat8.data(), line, out, n, stride, numPairs, last);
+    if (cpuHasAvx2 && !fourLanesOnly)
+        i = avx2::symmetricFir (i, f.taps8.data(), numPairs, last, line, out, n, stride);
 #endif
-    alignas (16) float four[4];
-    for (; i + 4 <= n; i += 4)
-    {
-        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps();
-        const float* src = line + i;
-        int p = 0;
-        for (; p + 2 <= numPairs; p += 2)
-        {
-            const __m128 s0 = _mm_add_ps (_mm_loadu_ps (src + p), _mm_loadu_ps (src + last - p));
-            const __m128 s1 = _mm_add_ps (_mm_loadu_ps (src + p + 1), _mm_loadu_ps (src + last - p - 1));
-            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_load_ps (splat + 4 * p), s0));
-            a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_load_ps (splat + 4 * p + 4), s1));
-        }
-        for (; p < numPairs; ++p)
-            a0 = _mm_add_ps (a0,
-                             _mm_mul_ps (_mm_load_ps (splat + 4 * p), _mm_add_ps (_mm_loadu_ps (src + p), _mm_loadu_ps (src + last - p))));
-        _mm_store_ps (four, _mm_add_ps (a0, a1));
-        for (int k = 0; k < 4; ++k)
-            out[(i + k) * stride] = four[k];
-    }
+#if ORVANE_SSE2
+    i = halfband::symmetricFir<vec::Sse2> (i, f.taps4.data(), numPairs, last, line, out, n, stride);
 #endif
-    // The rest one at a time, summed in the same order as a lane above, so
-    // the result does not depend on where a block ends.
-    for (; i < n; ++i)
-    {
-        float a0 = 0.0f, a1 = 0.0f;
-        const float* src = line + i;
-        int p = 0;
-        for (; p + 2 <= numPairs; p += 2)
-        {
-            a0 = a0 + taps[p] * (src[p] + src[last - p]);
-            a1 = a1 + taps[p + 1] * (src[p + 1] + src[last - p - 1]);
-        }
-        for (; p < numPairs; ++p)
-            a0 = a0 + taps[p] * (src[p] + src[last - p]);
-        out[i * stride] = a0 + a1;
-    }
+    halfband::symmetricFir<vec::Float1> (i, f.taps.data(), numPairs, last, line, out, n, stride);
 }
 
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& input) noexcept

@@ -10,8 +10,8 @@ namespace orvane
 /** 2x up- and downsampling with the same half-band equiripple FIR pair, the
     same state layout and the same delays as juce::dsp::Oversampling<float>
     (one stage, maximum quality), but as plain dot products over contiguous
-    history instead of shifting the filter state every sample, four output
-    samples at a time. Its output matches the framework's to within float
+    history instead of shifting the filter state every sample, four or eight
+    output samples at a time. Its output matches the framework's to within float
     rounding.
 
     Up: each input x[n] gives 2 * sum of c[lag] x[n - lag] (even output)
@@ -38,14 +38,18 @@ public:
     /** Host-rate latency of the pair, in samples. */
     float getLatencyInSamples() const noexcept { return latency; }
 
+    /** Keeps the filters on four lanes even where the processor has AVX2,
+        for tests that compare the widths (they give the same result). */
+    void setFourLanesOnly (bool shouldStayOnFourLanes) noexcept { fourLanesOnly = shouldStayOnFourLanes; }
+
 private:
     /** One direction's filter: taps by lag (oldest sample first) and the
         centre tap with its own lag. */
     struct Filter
     {
-        std::vector<float> taps;   // taps[t] multiplies history[n + t]; t = maxLag - lag
-        std::vector<float> splat;  // taps of the first half, each four times
-        std::vector<float> splat8; // and each eight times
+        std::vector<float> taps;  // taps[t] multiplies history[n + t]; t = maxLag - lag
+        std::vector<float> taps4; // taps of the first half, each four times
+        std::vector<float> taps8; // and each eight times
         float centre = 0.0f;
         int length = 0; // the framework's filter length (order + 1)
         int oddLag = 0;
@@ -64,13 +68,14 @@ private:
         void keepHistory (int blockLength) noexcept;
     };
 
-    static void convolve (const Filter& f, const float* line, float* out, int n, int stride) noexcept;
+    void convolve (const Filter& f, const float* line, float* out, int n, int stride) const noexcept;
 
     Filter up, down;
     Line upLine[2], downEven[2], downOdd[2];
     juce::AudioBuffer<float> oversampled;
     float latency = 0.0f;
     int maxBlock = 0;
+    bool fourLanesOnly = false;
 };
 
 } // namespace orvane

@@ -85,6 +85,15 @@ public:
         tests that compare the two. */
     void setExactMath (bool shouldUseExactMath) noexcept { exactMath = shouldUseExactMath; }
 
+    /** Keeps the fast path on four lanes (SSE2) throughout, where it would
+        otherwise take eight on a processor with AVX2. For tests that compare
+        the two widths. */
+    void setFourLanesOnly (bool shouldStayOnFourLanes) noexcept
+    {
+        fourLanesOnly = shouldStayOnFourLanes;
+        fastOversampler.setFourLanesOnly (shouldStayOnFourLanes);
+    }
+
 private:
     static BusesProperties makeBuses();
     void updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept;
@@ -105,6 +114,7 @@ private:
     int oversampleFactor = 1;
     int chunkSize = 0;
     bool exactMath = false;
+    bool fourLanesOnly = false;
     // The same filters as `oversampler`, computed without shifting state;
     // used unless exact arithmetic is asked for or its design differs.
     orvane::HalfBandOversampler fastOversampler;
