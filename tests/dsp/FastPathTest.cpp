@@ -2,10 +2,14 @@
 // lanes, the shift-free oversampler) against the exact formulation (the C
 // library's log and exp one value at a time, the framework's oversampler),
 // through the whole unit: output within 1e-5 of full scale, readings within
-// 0.001 dB.
+// 0.001 dB. The four- and eight-lane widths run the same templates, so they
+// must agree bit for bit.
+#include "processor/CpuFeatures.h"
 #include "tests/dsp/DspRig.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace dsptest;
 
@@ -22,66 +26,112 @@ struct Material
 class FastPath : public ::testing::TestWithParam<Material>
 {
 };
+
+void configure (Rig& rig, const Material& c)
+{
+    neutral (rig);
+    rig.set ("stereo", 1);
+    rig.set ("external", (float) c.external);
+    rig.setBoth ("compIn", 1);
+    rig.setBoth ("limIn", 1);
+    rig.setBoth ("compFast", 0);
+    rig.setBoth ("compThr", (float) c.compThr);
+    rig.setBoth ("limThr", (float) c.limThr);
+    rig.setBoth ("ratio", (float) c.ratio);
+    rig.setBoth ("compRec", (float) c.compRec);
+    rig.setBoth ("limRec", (float) c.limRec);
+    rig.setBoth ("gain", (float) c.gain);
+    rig.prepare (c.rate, 512);
+}
+
+/** What two units did differently over four seconds of the material. */
+struct Differences
+{
+    float worstOutput = 0.0f, worstReading = 0.0f, largestReduction = 0.0f;
+    int differingOutputBits = 0, differingReadingBits = 0;
+};
+
+bool sameBits (float x, float y) { return std::memcmp (&x, &y, sizeof x) == 0; }
+
+/** Feeds both units the same stereo material and key, in host blocks of
+    `block` samples, and compares every output sample and reading. */
+Differences compare (Rig& a, Rig& b, const Material& c, int block)
+{
+    const int length = (int) (c.rate * 4.0);
+    const auto left = c.isDrums ? drums (c.rate, length, 11) : noise (length, 0.7f, 11);
+    const auto right = c.isDrums ? drums (c.rate, length, 12) : noise (length, 0.3f, 12);
+    const auto key = noise (length, 0.5f, 13);
+
+    Differences d;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> bufA (4, block), bufB (4, block);
+    for (int start = 0; start + block <= length; start += block)
+    {
+        for (auto* buf : { &bufA, &bufB })
+        {
+            buf->copyFrom (0, 0, left.data() + start, block);
+            buf->copyFrom (1, 0, right.data() + start, block);
+            buf->copyFrom (2, 0, key.data() + start, block);
+            buf->copyFrom (3, 0, key.data() + start, block);
+        }
+        a->processBlock (bufA, midi);
+        b->processBlock (bufB, midi);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                const float x = bufA.getSample (ch, i), y = bufB.getSample (ch, i);
+                d.worstOutput = std::max (d.worstOutput, std::abs (x - y));
+                d.differingOutputBits += sameBits (x, y) ? 0 : 1;
+            }
+            const auto& ra = a->grReadings[(size_t) ch];
+            const auto& rb = b->grReadings[(size_t) ch];
+            for (auto [x, y] : { std::pair (ra.total.load(), rb.total.load()), std::pair (ra.comp.load(), rb.comp.load()),
+                                 std::pair (ra.lim.load(), rb.lim.load()) })
+            {
+                d.worstReading = std::max (d.worstReading, std::abs (x - y));
+                d.differingReadingBits += sameBits (x, y) ? 0 : 1;
+            }
+            d.largestReduction = std::max (d.largestReduction, ra.total.load());
+        }
+    }
+    return d;
+}
 } // namespace
 
 TEST_P (FastPath, MatchesTheExactFormulation)
 {
     const auto c = GetParam();
     Rig exact, fast;
-    for (auto* rig : { &exact, &fast })
-    {
-        neutral (*rig);
-        rig->set ("stereo", 1);
-        rig->set ("external", (float) c.external);
-        rig->setBoth ("compIn", 1);
-        rig->setBoth ("limIn", 1);
-        rig->setBoth ("compFast", 0);
-        rig->setBoth ("compThr", (float) c.compThr);
-        rig->setBoth ("limThr", (float) c.limThr);
-        rig->setBoth ("ratio", (float) c.ratio);
-        rig->setBoth ("compRec", (float) c.compRec);
-        rig->setBoth ("limRec", (float) c.limRec);
-        rig->setBoth ("gain", (float) c.gain);
-        rig->prepare (c.rate, 512);
-    }
+    configure (exact, c);
+    configure (fast, c);
     exact->setExactMath (true);
 
-    const int length = (int) (c.rate * 4.0);
-    const auto left = c.isDrums ? drums (c.rate, length, 11) : noise (length, 0.7f, 11);
-    const auto right = c.isDrums ? drums (c.rate, length, 12) : noise (length, 0.3f, 12);
-    const auto key = noise (length, 0.5f, 13);
+    const auto d = compare (exact, fast, c, 512);
+    EXPECT_GT (d.largestReduction, 6.0f) << c.what; // the sections really work
+    EXPECT_LE (d.worstOutput, 1e-5f) << c.what;
+    EXPECT_LE (d.worstReading, 0.001f) << c.what;
+    RecordProperty ("worstOutput", std::to_string (d.worstOutput));
+    RecordProperty ("worstReadingDb", std::to_string (d.worstReading));
+}
 
-    float worstOutput = 0.0f, worstReading = 0.0f, largestReduction = 0.0f;
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> a (4, 512), b (4, 512);
-    for (int start = 0; start + 512 <= length; start += 512)
-    {
-        for (auto* buf : { &a, &b })
-        {
-            buf->copyFrom (0, 0, left.data() + start, 512);
-            buf->copyFrom (1, 0, right.data() + start, 512);
-            buf->copyFrom (2, 0, key.data() + start, 512);
-            buf->copyFrom (3, 0, key.data() + start, 512);
-        }
-        exact->processBlock (a, midi);
-        fast->processBlock (b, midi);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            for (int i = 0; i < 512; ++i)
-                worstOutput = std::max (worstOutput, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-            const auto& ra = exact->grReadings[(size_t) ch];
-            const auto& rb = fast->grReadings[(size_t) ch];
-            for (auto [x, y] : { std::pair (ra.total.load(), rb.total.load()), std::pair (ra.comp.load(), rb.comp.load()),
-                                 std::pair (ra.lim.load(), rb.lim.load()) })
-                worstReading = std::max (worstReading, std::abs (x - y));
-            largestReduction = std::max (largestReduction, ra.total.load());
-        }
-    }
-    EXPECT_GT (largestReduction, 6.0f) << c.what; // the sections really work
-    EXPECT_LE (worstOutput, 1e-5f) << c.what;
-    EXPECT_LE (worstReading, 0.001f) << c.what;
-    RecordProperty ("worstOutput", std::to_string (worstOutput));
-    RecordProperty ("worstReadingDb", std::to_string (worstReading));
+TEST_P (FastPath, FourAndEightLanesAgreeBitForBit)
+{
+    if (!orvane::cpuHasAvx2)
+        GTEST_SKIP() << "this processor has no AVX2: every width is four lanes";
+
+    const auto c = GetParam();
+    Rig four, eight;
+    configure (four, c);
+    configure (eight, c);
+    four->setFourLanesOnly (true);
+
+    // 509 is no multiple of four or eight: the runs end in every kind of
+    // tail, so the widths meet inside each block.
+    const auto d = compare (four, eight, c, 509);
+    EXPECT_GT (d.largestReduction, 6.0f) << c.what;
+    EXPECT_EQ (d.differingOutputBits, 0) << c.what << ", largest difference " << d.worstOutput;
+    EXPECT_EQ (d.differingReadingBits, 0) << c.what << ", largest difference " << d.worstReading << " dB";
 }
 
 INSTANTIATE_TEST_SUITE_P (Material, FastPath,
