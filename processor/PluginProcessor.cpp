@@ -69,8 +69,10 @@ int OrvaneCorlithAudioProcessor::getCurrentProgram()
 
 void OrvaneCorlithAudioProcessor::setCurrentProgram (int index)
 {
-    if (index >= 0 && index < numFactoryPresets)
-        presets.load (index);
+    if (index < 0 || index >= numFactoryPresets)
+        return;
+    const orvane::HostCallLock lock (settingsGuard);
+    presets.load (index);
 }
 
 const juce::String OrvaneCorlithAudioProcessor::getProgramName (int index)

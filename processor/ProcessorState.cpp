@@ -19,6 +19,8 @@ struct GangHold
 
 void OrvaneCorlithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Copying the tree first writes the latest parameter values into it.
+    const orvane::HostCallLock lock (settingsGuard);
     if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -29,7 +31,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     // preset list change may run in the middle of it. Restored values belong
     // to each channel; the gang must not take them for a user turning one
     // linked control.
-    const auto lock = settingsGuard.hold();
+    const orvane::HostCallLock lock (settingsGuard);
     GangHold hold (*gang);
 
     const auto xml = XmlReading::parseStateBlock (data, sizeInBytes);

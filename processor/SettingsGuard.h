@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_events/juce_events.h>
+
 #include <mutex>
+#include <optional>
 
 namespace orvane
 {
@@ -27,6 +30,29 @@ public:
 
 private:
     std::recursive_mutex mutex;
+};
+
+/** For the calls a host may make from a thread of its own (saving and
+    restoring state, selecting a program): holds the settings guard and, off
+    the message thread, JUCE's message thread as well. The parameter tree
+    those calls write is also written on the message thread by the tree's own
+    timer and by the editor, and it has no lock of its own; JUCE's Linux
+    wrapper holds the message thread the same way for the host's editor calls.
+    The message thread is always taken before the guard, never after, so the
+    two cannot deadlock. */
+class HostCallLock
+{
+public:
+    explicit HostCallLock (SettingsGuard& guard)
+    {
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            messageThread.emplace();
+        settings = guard.hold();
+    }
+
+private:
+    std::optional<juce::MessageManagerLock> messageThread; // released last
+    SettingsGuard::Lock settings;
 };
 
 } // namespace orvane

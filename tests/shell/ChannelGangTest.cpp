@@ -13,6 +13,12 @@
 #include <map>
 #include <thread>
 
+namespace juce
+{
+// JUCE's own message dispatch (juce_events, Linux): one pending message, or false.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 using testutil::plain;
 using testutil::setPlain;
 
@@ -139,6 +145,15 @@ TEST_F (Gang, LinkOffAndOnWithinOneTickCopiesNothing)
 
 namespace
 {
+/** Runs the message loop until the host thread's call has finished: a call
+    from another thread holds the message thread while it runs. */
+void dispatchUntilReady (std::future<void>& call)
+{
+    while (call.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
 std::map<juce::String, float> allPlain (OrvaneCorlithAudioProcessor& p)
 {
     std::map<juce::String, float> values;
@@ -195,6 +210,7 @@ TEST_F (Gang, RestoreFromAnotherThreadNeverLandsInsideATick)
     tick();
     limThr1->removeListener (&trigger);
     ASSERT_TRUE (restore.valid());
+    dispatchUntilReady (restore);
     restore.get();
 
     EXPECT_EQ (allPlain (processor), project);
@@ -212,24 +228,23 @@ TEST_F (Gang, RestoresHammeredFromAnotherThreadStayWhole)
     std::array<std::map<juce::String, float>, 2> projects;
     const std::array<juce::MemoryBlock, 2> blocks{ unevenLinkedProject (1.0f, projects[0]), unevenLinkedProject (6.0f, projects[1]) };
 
-    std::atomic<bool> done{ false };
     std::atomic<int> torn{ 0 };
-    std::thread host (
-        [&]
-        {
-            for (int i = 0; i < 200; ++i)
-            {
-                const auto& block = blocks[(size_t) (i % 2)];
-                processor.setStateInformation (block.getData(), (int) block.getSize());
-                if (allPlain (processor) != projects[(size_t) (i % 2)])
-                    ++torn;
-            }
-            done = true;
-        });
+    auto host = std::async (std::launch::async,
+                            [&]
+                            {
+                                for (int i = 0; i < 200; ++i)
+                                {
+                                    const auto& block = blocks[(size_t) (i % 2)];
+                                    processor.setStateInformation (block.getData(), (int) block.getSize());
+                                    if (allPlain (processor) != projects[(size_t) (i % 2)])
+                                        ++torn;
+                                }
+                            });
 
     int ticks = 0;
-    while (!done)
+    while (host.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
     {
+        juce::dispatchNextMessageOnSystemQueue (true);
         tick();
         ++ticks;
         const auto lock = processor.presets.hold();
@@ -238,7 +253,7 @@ TEST_F (Gang, RestoresHammeredFromAnotherThreadStayWhole)
         EXPECT_TRUE (current >= 0 && current < (int) entries.size());
         EXPECT_EQ (processor.getCurrentProgram(), 0);
     }
-    host.join();
+    host.get();
 
     EXPECT_EQ (torn.load(), 0);
     EXPECT_GT (ticks, 0);
