@@ -3,8 +3,8 @@
 // Two channels side by side: the detectors, followers and output stage of
 // both channels run the same steps in lock-step, so each step is one vector
 // operation on a pair of lanes. Lane 0 is channel 1, lane 1 channel 2. Every
-// lane operation is the same IEEE single-precision operation as its scalar
-// counterpart, so results are identical to running the channels one by one.
+// lane operation is the IEEE single-precision operation a plain float would
+// get, so results are identical to running the channels one by one.
 
 #include <emmintrin.h>
 
