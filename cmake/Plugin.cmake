@@ -32,6 +32,7 @@ set(ORVANE_SOURCES
   processor/Avx2Paths.cpp
   presets/FactoryPresets.cpp
   presets/PresetManager.cpp
+  presets/FolderOpener.cpp
   presets/PresetFile.cpp
   presets/XmlReading.cpp
   presets/BarStyle.cpp

@@ -8,7 +8,10 @@ bool isExcluded (const juce::String& paramId) { return paramId == "power" || par
 
 juce::String fileNameFor (const juce::String& displayName)
 {
-    return juce::File::createLegalFileName (displayName).substring (0, maxStemLength) + PresetManager::fileExtension;
+    auto stem = juce::File::createLegalFileName (displayName).substring (0, maxStemLength);
+    while (stem.getNumBytesAsUTF8() > maxStemBytes)
+        stem = stem.dropLastCharacters (1); // juce::String counts whole characters
+    return stem + PresetManager::fileExtension;
 }
 
 juce::File fileInFolder (const juce::File& folder, const juce::String& fileName)

@@ -7,15 +7,20 @@
 /** The user preset file: its name on disk and its XML document. */
 namespace PresetFile
 {
-/** Longest file stem, in characters; the display name is kept whole inside the file. */
+/** Longest file stem, in characters and in UTF-8 bytes; the display name is
+    kept whole inside the file. File systems take 255 bytes per name, and a
+    save first writes a temporary file whose name adds "_temp" and up to
+    eight hex digits: 220 bytes leaves room for both. */
 constexpr int maxStemLength = 80;
+constexpr size_t maxStemBytes = 220;
 
 /** The parameters a preset never carries: they switch the unit and pick the
     side-chain source, which are not part of a sound. */
 bool isExcluded (const juce::String& paramId);
 
 /** The file name for a trimmed display name: the name without the characters
-    a file name may not hold, cut to 80 characters, plus ".orvcor". */
+    a file name may not hold, cut on a whole character to at most 80
+    characters and 220 bytes, plus ".orvcor". */
 juce::String fileNameFor (const juce::String& displayName);
 
 /** The file of that name inside the folder. Joined as plain text so that a

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "presets/FactoryPresets.h"
+#include "presets/FolderOpener.h"
 #include "presets/PresetFile.h"
 #include "presets/XmlReading.h"
 
@@ -241,6 +242,7 @@ void PresetManager::deleteCurrent()
 
 void PresetManager::revealFolder()
 {
+    // A file in the folder's place: its parent is shown instead.
     folder.createDirectory();
-    folder.revealToUser();
+    orvane::showFolderInFileManager (folder.isDirectory() ? folder : folder.getParentDirectory());
 }

@@ -55,3 +55,24 @@ TEST_F (RevealFolder, OpensTheParentWhenTheFolderCannotBeMade)
     EXPECT_EQ (opened(), folder().getParentDirectory().getFullPathName());
     EXPECT_EQ (folder().loadFileAsString(), "a file in the folder's place");
 }
+
+TEST_F (RevealFolder, ShellCharactersInTheFolderNameAreOnlyName)
+{
+    // A home folder whose name a shell would expand or split (TempHome puts
+    // HOME back afterwards).
+    const auto config = home.root().getChildFile ("home $(touch made-by-dollar) `touch made-by-backquote` \"q\" 'a' ; x");
+    ASSERT_TRUE (config.createDirectory());
+    setenv ("HOME", config.getFullPathName().toRawUTF8(), 1);
+
+    OrvaneCorlithAudioProcessor other;
+    const auto presetFolder = other.presets.getFolder();
+    ASSERT_TRUE (presetFolder.isAChildOf (config));
+    other.presets.revealFolder();
+
+    EXPECT_EQ (opened(), presetFolder.getFullPathName());
+    EXPECT_TRUE (presetFolder.isDirectory());
+    for (const auto& where : { juce::File::getCurrentWorkingDirectory(), home.root(), config })
+        for (const char* made : { "made-by-dollar", "made-by-backquote" })
+            EXPECT_FALSE (where.getChildFile (made).exists())
+                << "a shell ran a command from the folder name in " << where.getFullPathName();
+}

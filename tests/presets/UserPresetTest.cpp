@@ -50,6 +50,11 @@ TEST_F (UserPresets, SavedFileMatchesTheKnownBytes)
 TEST_F (UserPresets, FileNamesFromDisplayNames)
 {
     const juce::String longName = juce::String::repeatedString ("abcdefghij", 9) + " tail"; // 95 characters
+    // 80 four-byte characters (320 bytes) and 80 three-byte ones (240 bytes)
+    // are longer than a file name may be: the stem stops at 220 bytes, on a
+    // whole character, which leaves room for the temporary file beside it.
+    const juce::String notes = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb5"), 80);
+    const juce::String euros = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe2\x82\xac"), 80);
     struct Case
     {
         juce::String typed, fileName, listed;
@@ -61,10 +66,12 @@ TEST_F (UserPresets, FileNamesFromDisplayNames)
         { longName, longName.substring (0, 80) + ".orvcor", longName },
         { juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9"), juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9.orvcor"),
           juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9") },
+        { notes, notes.substring (0, 55) + ".orvcor", notes },
+        { euros, euros.substring (0, 73) + ".orvcor", euros },
     };
     for (const auto& c : cases)
     {
-        presets().saveUser (c.typed);
+        EXPECT_TRUE (presets().saveUser (c.typed)) << c.fileName;
         const auto file = folder().getChildFile (c.fileName);
         EXPECT_TRUE (file.existsAsFile()) << c.fileName;
         const auto& entry = presets().getEntries()[(size_t) presets().getCurrent()];
