@@ -4,6 +4,7 @@
 #include "presets/FolderOpener.h"
 #include "presets/PresetFile.h"
 #include "presets/XmlReading.h"
+#include "processor/ControlTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,19 +128,20 @@ bool PresetManager::load (int index)
 
 void PresetManager::applyFactory (int row)
 {
+    namespace controls = orvane::controls;
     const auto& preset = factory[(size_t) row];
     const auto flag = [] (bool on) { return on ? 1.0f : 0.0f; };
 
     for (const char* suffix : { "_1", "_2" })
     {
         const auto write = [this, suffix] (const char* base, float plain) { setPlain (juce::String (base) + suffix, plain); };
-        write ("compThr", (20.0f + preset.compThr) * 0.5f);
+        write ("compThr", controls::compressThresholdDbu.choiceOf (preset.compThr));
         write ("ratio", (float) preset.ratio);
         write ("compRec", (float) preset.compRec);
-        write ("gain", 0.5f * preset.gain);
+        write ("gain", controls::makeupGainDb.choiceOf (preset.gain));
         write ("compIn", flag (preset.compIn));
         write ("compFast", flag (preset.compFast));
-        write ("limThr", preset.limThr - 4.0f);
+        write ("limThr", controls::limitThresholdDbu.choiceOf (preset.limThr));
         write ("limRec", (float) preset.limRec);
         write ("limIn", flag (preset.limIn));
         write ("limFast", flag (preset.limFast));

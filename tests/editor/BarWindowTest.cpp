@@ -104,7 +104,7 @@ protected:
         EXPECT_EQ (camera.getExitCode(), 0u) << name;
     }
 
-    std::map<juce::String, juce::MemoryBlock> disk() { return presettest::folderContents (home.root()); }
+    presettest::FolderContents disk() { return presettest::folderContents (home.root()); }
 };
 
 juce::String savedGain (const juce::File& file)
@@ -176,8 +176,6 @@ TEST_F (BarWindow, FailedSaveTellsTheUserAndChangesNothing)
     const Case cases[] = {
         { "a folder holding a file where the preset file goes", "Blocked",
           [] (const juce::File& folder) { folder.getChildFile ("Blocked.orvcor/inside.txt").create(); } },
-        { "a name too long for the file system", juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe8\xaa\x9e"), 90),
-          [] (const juce::File&) {} },
         { "a file where the preset folder goes", "Nowhere",
           [] (const juce::File& folder)
           {

@@ -15,7 +15,7 @@ protected:
     /** Everything a failed operation must leave as it was. */
     struct Observed
     {
-        std::map<juce::String, juce::MemoryBlock> disk;
+        presettest::FolderContents disk;
         juce::StringArray names;
         int current;
         juce::String presetName;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace presettest
 {
@@ -20,16 +21,20 @@ inline std::map<juce::String, float> allPlain (OrvaneCorlithAudioProcessor& p)
     return values;
 }
 
-/** Every file in a folder tree with its bytes, to prove nothing on disk moved. */
-inline std::map<juce::String, juce::MemoryBlock> folderContents (const juce::File& root)
+/** Every file in a folder tree with its bytes, to prove nothing on disk
+    moved. The bytes are kept as std::string: comparing two empty JUCE memory
+    blocks hands memcmp a null pointer. */
+using FolderContents = std::map<juce::String, std::string>;
+inline FolderContents folderContents (const juce::File& root)
 {
-    std::map<juce::String, juce::MemoryBlock> contents;
+    FolderContents contents;
     for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
     {
         juce::MemoryBlock bytes;
         if (f.existsAsFile())
             f.loadFileAsData (bytes);
-        contents[f.getRelativePathFrom (root) + (f.isDirectory() ? "/" : "")] = bytes;
+        contents[f.getRelativePathFrom (root) + (f.isDirectory() ? "/" : "")] =
+            std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
     return contents;
 }
