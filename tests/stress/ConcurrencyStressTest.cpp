@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <set>
 #include <thread>
@@ -199,6 +201,7 @@ TEST (ConcurrencyStress, AudioMessageAndHostThreadsTogether)
     std::set<juce::File> savedFiles; // user presets that must still be on disk at the end
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     long messageActions = 0;
+    std::array<long, 8> actionCounts{};
 
     {
         AudioThread audio (processor, 512);
@@ -208,7 +211,9 @@ TEST (ConcurrencyStress, AudioMessageAndHostThreadsTogether)
         const auto& parameters = processor.getParameters();
         while (juce::Time::getMillisecondCounterHiRes() < end)
         {
-            switch (random() % 8)
+            const auto action = random() % 8;
+            ++actionCounts[action];
+            switch (action)
             {
                 case 0:
                 case 1: // automation: a gesture on any parameter, as a host sends it
@@ -266,6 +271,11 @@ TEST (ConcurrencyStress, AudioMessageAndHostThreadsTogether)
 
         host.stop();
         audio.stop();
+        std::cout << "stress: " << stressSeconds() << " s, 3 threads; audio blocks " << audio.blocks.load()
+                  << "; message thread: " << actionCounts[0] + actionCounts[1] << " automation gestures, " << actionCounts[2]
+                  << " programs, " << actionCounts[3] << " state round trips, " << actionCounts[4] << " preset saves, " << actionCounts[5]
+                  << " deletes, " << actionCounts[6] << " editor opens or closes, " << actionCounts[7]
+                  << " link/keying switches; host thread: " << host.calls.load() << " restores and program changes" << std::endl;
         EXPECT_EQ (audio.badSamples.load(), 0) << "non-finite or runaway output";
         EXPECT_GT (audio.blocks.load(), 100);
         EXPECT_GT (host.calls.load(), 10);
