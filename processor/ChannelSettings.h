@@ -42,6 +42,17 @@ struct ChannelSettings
     bool compHighPass = false;
 
     using RawRow = std::array<std::atomic<float>*, ParamIndex::count>;
+    /** One channel's raw control values, in the order of ParamIndex. */
+    using Values = std::array<float, ParamIndex::count>;
+
+    /** Every control of the row, each read once. */
+    static Values load (const RawRow& raw) noexcept
+    {
+        Values v;
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = raw[i]->load (std::memory_order_relaxed);
+        return v;
+    }
 
     /** Choices 0-3 release with their fixed times; "a1" and "a2" bring the
         slow follower. A fixed choice holds the slow follower at 0 and never
@@ -56,9 +67,9 @@ struct ChannelSettings
         slowRelease = coefficientOf (autoChoice.slowReleaseSeconds, rate);
     }
 
-    static ChannelSettings read (const RawRow& raw, double rate) noexcept
+    static ChannelSettings of (const Values& values, double rate) noexcept
     {
-        auto value = [&raw] (int index) { return raw[(size_t) index]->load (std::memory_order_relaxed); };
+        auto value = [&values] (int index) { return values[(size_t) index]; };
         auto choice = [&value] (int index) { return juce::roundToInt (value (index)); };
 
         ChannelSettings s;

@@ -197,24 +197,28 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     // Controls, ramp targets and where each channel's samples come from. A
     // one-channel block runs lane 1 on a scratch copy of channel 2's state,
     // with channel 1's settings on silence, and never stores it.
-    ChannelSettings settings[2];
+    ChannelSettings::Values values[2]{};
     float* samples[2] = { nullptr, nullptr };
     KeySource keys[2];
     ChannelState scratch;
     ChannelState* st[2] = { &channelState[0], numCh == 2 ? &channelState[1] : &scratch };
     for (int c = 0; c < numCh; ++c)
     {
-        const auto& raw = channelRaw[(size_t) c];
-        settings[c] = ChannelSettings::read (raw, processRate);
-        st[c]->makeupGain.setTargetValue (makeupGainOf (raw[ParamIndex::gain]->load (std::memory_order_relaxed)));
-        st[c]->channelMix.setTargetValue (raw[ParamIndex::bypass]->load (std::memory_order_relaxed) > 0.5f ? 0.0f : 1.0f);
+        values[c] = ChannelSettings::load (channelRaw[(size_t) c]);
         samples[c] = block.getChannelPointer ((size_t) c);
         if (external)
             keys[c] = keySourceFor (sidechain, c);
     }
     if (numCh < 2)
-        settings[1] = settings[0];
-    const CoreSetup setup (settings[0], settings[1], processRate);
+        values[1] = values[0];
+    // A copy of our own: the loops' stores cannot reach it, so its lanes stay
+    // in registers.
+    const CoreSetup setup = setupCache.get (values[0], values[1], processRate);
+    for (int c = 0; c < numCh; ++c)
+    {
+        st[c]->makeupGain.setTargetValue (setupCache.makeupGain (c));
+        st[c]->channelMix.setTargetValue (values[c][ParamIndex::bypass] > 0.5f ? 0.0f : 1.0f);
+    }
     const bool anyCompIn = setup.compIn[0] || setup.compIn[1], anyLimIn = setup.limIn[0] || setup.limIn[1];
     const Lanes floor = Lanes::splat (silenceFloor), half = Lanes::splat (0.5f);
 

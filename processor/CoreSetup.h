@@ -2,11 +2,14 @@
 
 // What the core's sample loop needs that holds for a whole call: both
 // channels' controls as lanes and every coefficient. Every time constant
-// becomes a coefficient here, once per call, before any sample is touched.
+// becomes a coefficient here, before any sample of a call is touched; the
+// set-up is kept from call to call while the controls and the rate stand.
 
 #include "processor/ChannelSettings.h"
 #include "processor/DetectorSteps.h"
 #include "processor/OutputStage.h"
+
+#include <optional>
 
 namespace orvane
 {
@@ -64,6 +67,45 @@ struct CoreSetup
         limFollower = { PoleChoice::of (pole (a.limAttack, b.limAttack), pole (a.limRelease, b.limRelease)),
                         PoleChoice::of (slowAttack, pole (a.limSlowRelease, b.limSlowRelease)), LaneMask::of (a.limAuto, b.limAuto) };
     }
+};
+
+/** The last call's set-up, kept while the controls it was made from and the
+    rate stay as they were, so the exponentials behind the coefficients are
+    worked out only when a control moves or after preparation. A set-up is a
+    function of the raw values and the rate alone, so a kept one is the one a
+    fresh start would make. */
+class CoreSetupCache
+{
+public:
+    /** The set-up for the two lanes' control values (channel 1's twice for a
+        one-channel block) at this rate. */
+    const CoreSetup& get (const ChannelSettings::Values& a, const ChannelSettings::Values& b, double rate) noexcept
+    {
+        // Equal raw values read as the same choices and switches; a NaN
+        // equals nothing and is simply made again.
+        if (!setup.has_value() || rate != madeAtRate || a != madeOf[0] || b != madeOf[1])
+        {
+            setup.emplace (ChannelSettings::of (a, rate), ChannelSettings::of (b, rate), rate);
+            makeup[0] = makeupGainOf (a[ParamIndex::gain]);
+            makeup[1] = makeupGainOf (b[ParamIndex::gain]);
+            madeOf[0] = a;
+            madeOf[1] = b;
+            madeAtRate = rate;
+        }
+        return *setup;
+    }
+
+    /** Linear make-up gain of each lane's "gain", from the last get. */
+    float makeupGain (int lane) const noexcept { return makeup[lane]; }
+
+    /** The next get makes a new set-up whatever the values. */
+    void forget() noexcept { setup.reset(); }
+
+private:
+    std::optional<CoreSetup> setup;
+    ChannelSettings::Values madeOf[2]{};
+    double madeAtRate = 0.0;
+    float makeup[2]{};
 };
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include "processor/ChannelGang.h"
 #include "processor/ChannelState.h"
 #include "processor/CoreBuffers.h"
+#include "processor/CoreSetup.h"
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
 #include "processor/ParameterIds.h"
@@ -102,6 +103,7 @@ private:
 
     std::array<ChannelState, 2> channelState;
     orvane::CoreBuffers coreBuffers;
+    orvane::CoreSetupCache setupCache;
 
     std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw{};
     std::atomic<float>* stereoRaw = nullptr;

@@ -39,6 +39,7 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumE
     }
 
     processRate = oversampleFactor * sampleRate;
+    setupCache.forget();
 
     for (int c = 0; c < 2; ++c)
     {
