@@ -1,5 +1,11 @@
 # The plug-in: one source, three formats. VST3 is the deliverable; LV2 suits
-# Linux hosts; the standalone lets a user try the unit without a DAW.
+# Linux hosts; the standalone lets a user try the unit without a DAW. The
+# Windows build makes the VST3 module only.
+if(WIN32)
+  set(ORVANE_FORMATS VST3)
+else()
+  set(ORVANE_FORMATS VST3 LV2 Standalone)
+endif()
 juce_add_plugin(OrvaneCorlith
   PRODUCT_NAME "Orvane Corlith"
   COMPANY_NAME "Halvenor"
@@ -9,7 +15,7 @@ juce_add_plugin(OrvaneCorlith
   VERSION 0.8.0
   PLUGIN_MANUFACTURER_CODE Hlvr
   PLUGIN_CODE Ocr7
-  FORMATS VST3 LV2 Standalone
+  FORMATS ${ORVANE_FORMATS}
   IS_SYNTH FALSE
   NEEDS_MIDI_INPUT FALSE
   NEEDS_MIDI_OUTPUT FALSE
@@ -106,6 +112,10 @@ target_link_libraries(OrvaneCorlith
     juce::juce_dsp
   PUBLIC
     juce::juce_recommended_config_flags)
+if(WIN32)
+  # PUBLIC, so the static linking reaches the module itself.
+  target_link_libraries(OrvaneCorlith PUBLIC orvane_windows_platform)
+endif()
 
 orvane_own_sources_warnings(OrvaneCorlith)
 
@@ -114,9 +124,11 @@ set(ORVANE_LV2_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMA
 
 # Mend the LV2 scale points JUCE 7.0.5 writes at normalised values (see
 # tools/lv2fix). Runs after JUCE's own post-build step that writes dsp.ttl.
-add_executable(orvane_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/FixScalePoints.cpp)
-target_compile_options(orvane_lv2fix PRIVATE ${ORVANE_WARNINGS})
-add_dependencies(OrvaneCorlith_LV2 orvane_lv2fix)
-add_custom_command(TARGET OrvaneCorlith_LV2 POST_BUILD
-  COMMAND orvane_lv2fix "${ORVANE_LV2_BUNDLE}/dsp.ttl"
-  VERBATIM)
+if(TARGET OrvaneCorlith_LV2)
+  add_executable(orvane_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/FixScalePoints.cpp)
+  target_compile_options(orvane_lv2fix PRIVATE ${ORVANE_WARNINGS})
+  add_dependencies(OrvaneCorlith_LV2 orvane_lv2fix)
+  add_custom_command(TARGET OrvaneCorlith_LV2 POST_BUILD
+    COMMAND orvane_lv2fix "${ORVANE_LV2_BUNDLE}/dsp.ttl"
+    VERBATIM)
+endif()
