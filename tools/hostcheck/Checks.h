@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/hostcheck/PluginSession.h"
+#include "tools/hosting/PluginSession.h"
 #include "tools/hostcheck/Report.h"
 
 #include <functional>

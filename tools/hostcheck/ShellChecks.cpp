@@ -45,9 +45,6 @@ std::vector<ExpectedParameter> expectedParameters()
     return list;
 }
 
-/** VST3 parameter ids are derived from our string ids by JUCE's hash. */
-juce::String vst3IdFor (const juce::String& id) { return juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu); }
-
 void checkIdentity (PluginSession& session, Report& report)
 {
     const auto& d = session.getDescription();
@@ -166,7 +163,7 @@ void checkParameters (PluginSession& session, Report& report)
         const juce::String where = "#" + juce::String ((int) i) + " " + e.id;
         report.equal (p->getName (100), e.name, where + " name");
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            report.equal (hosted->getParameterID(), vst3IdFor (e.id), where + " VST3 id");
+            report.equal (hosted->getParameterID(), PluginSession::vst3IdFor (e.id), where + " VST3 id");
         report.equal (p->getNumSteps(), e.texts.size(), where + " steps");
         report.check (p->isAutomatable() && !p->isMetaParameter(), where + " automatable, not meta");
 

@@ -2,7 +2,7 @@
 // scale, a host resize, and closing while the instance lives on. Sizes are
 // asked of the X server, not of the host's wrapper.
 #include "tools/hostcheck/Checks.h"
-#include "tools/hostcheck/ProjectState.h"
+#include "tools/hosting/ProjectState.h"
 
 #include <X11/Xlib.h>
 

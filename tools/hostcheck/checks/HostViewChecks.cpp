@@ -5,7 +5,7 @@
 // plug-in holds, with no copying by hand.
 #include "tests/support/FactoryRows.h"
 #include "tools/hostcheck/Checks.h"
-#include "tools/hostcheck/ProjectState.h"
+#include "tools/hosting/ProjectState.h"
 
 #include <algorithm>
 #include <random>

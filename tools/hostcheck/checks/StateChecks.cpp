@@ -2,7 +2,7 @@
 // a program chosen by the host, and a project saved from one instance and
 // opened in another.
 #include "tools/hostcheck/Checks.h"
-#include "tools/hostcheck/ProjectState.h"
+#include "tools/hosting/ProjectState.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // the same bytes, every common rate and block size, silence, hostile signals, buses switched between prepares, and
 // the editor opened and closed while audio runs.
 #include "tools/hostcheck/Checks.h"
-#include "tools/hostcheck/ProjectState.h"
+#include "tools/hosting/ProjectState.h"
 
 #include <algorithm>
 #include <atomic>

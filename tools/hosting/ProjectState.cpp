@@ -1,4 +1,4 @@
-#include "tools/hostcheck/ProjectState.h"
+#include "tools/hosting/ProjectState.h"
 
 namespace ProjectState
 {

@@ -1,4 +1,4 @@
-#include "tools/hostcheck/PluginSession.h"
+#include "tools/hosting/PluginSession.h"
 
 PluginSession::PluginSession (const juce::File& bundle)
 {
@@ -46,6 +46,20 @@ juce::AudioProcessorParameter* PluginSession::findParameter (juce::AudioPluginIn
 {
     for (auto* p : instance.getParameters())
         if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+juce::String PluginSession::vst3IdFor (const juce::String& pluginParameterId)
+{
+    return juce::String ((juce::uint32) pluginParameterId.hashCode() & 0x7fffffffu);
+}
+
+juce::AudioProcessorParameter* PluginSession::findParameterById (juce::AudioPluginInstance& instance, const juce::String& pluginParameterId)
+{
+    const auto wanted = vst3IdFor (pluginParameterId);
+    for (auto* p : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); hosted != nullptr && hosted->getParameterID() == wanted)
             return p;
     return nullptr;
 }

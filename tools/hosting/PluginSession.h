@@ -32,6 +32,13 @@ public:
     /** The hosted parameter whose name is given, or null. */
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
 
+    /** The VST3 id JUCE's wrapper derives from a plug-in's own parameter id
+        ("ratio_1"): the string's hash with the top bit clear. */
+    static juce::String vst3IdFor (const juce::String& pluginParameterId);
+
+    /** The hosted parameter for the plug-in's own parameter id, or null. */
+    static juce::AudioProcessorParameter* findParameterById (juce::AudioPluginInstance& instance, const juce::String& pluginParameterId);
+
 private:
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::PluginDescription> description;
