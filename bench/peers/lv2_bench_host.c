@@ -81,7 +81,10 @@ typedef struct
     uint32_t sampleRate;
 } StereoAudio;
 
-static uint32_t read_le32 (const unsigned char* p) { return (uint32_t) p[0] | (uint32_t) p[1] << 8 | (uint32_t) p[2] << 16 | (uint32_t) p[3] << 24; }
+static uint32_t read_le32 (const unsigned char* p)
+{
+    return (uint32_t) p[0] | (uint32_t) p[1] << 8 | (uint32_t) p[2] << 16 | (uint32_t) p[3] << 24;
+}
 static uint16_t read_le16 (const unsigned char* p) { return (uint16_t) (p[0] | p[1] << 8); }
 
 /* Reads a 32-bit float stereo WAV (plain or extensible header). */
@@ -241,13 +244,14 @@ static void list_settable (Host* host)
     fprintf (stderr, "control ports:");
     for (uint32_t i = 0; i < host->numPorts; ++i)
         if (host->ports[i].kind == portControlIn)
-            fprintf (stderr, " %s", lilv_node_as_string (lilv_port_get_symbol (host->plugin, lilv_plugin_get_port_by_index (host->plugin, i))));
+            fprintf (stderr, " %s",
+                     lilv_node_as_string (lilv_port_get_symbol (host->plugin, lilv_plugin_get_port_by_index (host->plugin, i))));
     LilvNode* subject = lilv_new_uri (host->world, plugin_uri (host));
     LilvNode* writable = lilv_new_uri (host->world, LV2_PATCH__writable);
     LilvNodes* params = lilv_world_find_nodes (host->world, subject, writable, NULL);
     fprintf (stderr, "\nparameters:");
     LILV_FOREACH (nodes, it, params)
-        fprintf (stderr, " %s", lilv_node_as_uri (lilv_nodes_get (params, it)));
+    fprintf (stderr, " %s", lilv_node_as_uri (lilv_nodes_get (params, it)));
     fprintf (stderr, "\n");
     lilv_nodes_free (params);
     lilv_node_free (subject);
@@ -283,14 +287,14 @@ static int set_up_ports (Host* host, Setting* settings, int numSettings)
             p->buffer = calloc (host->block, sizeof (float));
             if (isInput && audioIns < 2)
                 host->in[audioIns++] = (float*) p->buffer;
-            else if (! isInput && audioOuts < 2)
+            else if (!isInput && audioOuts < 2)
                 host->out[audioOuts++] = (float*) p->buffer;
         }
         else if (lilv_port_is_a (host->plugin, lp, control))
         {
             p->kind = isInput ? portControlIn : portControlOut;
-            p->value = ! isnan (defaults[i]) ? defaults[i] : ! isnan (mins[i]) ? mins[i] : 0.0f;
-            p->reportsLatency = ! isInput && lilv_port_has_property (host->plugin, lp, latency);
+            p->value = !isnan (defaults[i]) ? defaults[i] : !isnan (mins[i]) ? mins[i] : 0.0f;
+            p->reportsLatency = !isInput && lilv_port_has_property (host->plugin, lp, latency);
         }
         else if (lilv_port_is_a (host->plugin, lp, atom))
         {
@@ -339,7 +343,7 @@ static int set_up_ports (Host* host, Setting* settings, int numSettings)
             snprintf (uri, sizeof uri, "%s", settings[s].name);
         else
             snprintf (uri, sizeof uri, "%s:%s", plugin_uri (host), settings[s].name);
-        if (! is_writable_parameter (host, uri) || host->numParameters == maxSettings)
+        if (!is_writable_parameter (host, uri) || host->numParameters == maxSettings)
         {
             fprintf (stderr, "%s has no control port or parameter '%s'\n", plugin_uri (host), settings[s].name);
             list_settable (host);
@@ -377,8 +381,9 @@ static int restore_preset (Host* host, const char* name, const LV2_Feature* cons
         const LilvNode* preset = lilv_nodes_get (presets, it);
         lilv_world_load_resource (host->world, preset);
         LilvNodes* labels = lilv_world_find_nodes (host->world, preset, label, NULL);
-        const int match = strcmp (lilv_node_as_uri (preset), name) == 0
-                          || (labels != NULL && lilv_nodes_size (labels) > 0 && strcmp (lilv_node_as_string (lilv_nodes_get_first (labels)), name) == 0);
+        const int match =
+            strcmp (lilv_node_as_uri (preset), name) == 0 ||
+            (labels != NULL && lilv_nodes_size (labels) > 0 && strcmp (lilv_node_as_string (lilv_nodes_get_first (labels)), name) == 0);
         lilv_nodes_free (labels);
         if (match)
         {
@@ -453,7 +458,8 @@ static void prepare_atom_ports (Host* host, int withParameters)
 /* The timed part: copy a block in, run the plug-in (or copy straight
    across), copy the block out. Not static and not inlined, so callgrind's
    --toggle-collect can find it by name. */
-__attribute__ ((noinline)) void run_block_loop (Host* host, const StereoAudio* in, float* outLeft, float* outRight, uint32_t first, uint32_t frames)
+__attribute__ ((noinline)) void run_block_loop (Host* host, const StereoAudio* in, float* outLeft, float* outRight, uint32_t first,
+                                                uint32_t frames)
 {
     for (uint32_t done = 0; done < frames;)
     {
@@ -516,7 +522,7 @@ int main (int argc, char** argv)
         if (strcmp (a, "--passthrough") == 0)
             passthrough = 1;
         else if (next == NULL)
-            return usage (), 2;
+            return usage(), 2;
         else if (strcmp (a, "--uri") == 0)
             uri = argv[++i];
         else if (strcmp (a, "--input") == 0)
@@ -540,17 +546,17 @@ int main (int argc, char** argv)
             char* name = strdup (argv[++i]);
             char* eq = strchr (name, '=');
             *eq = '\0';
-            settings[numSettings++] = (Setting) { name, (float) atof (eq + 1) };
+            settings[numSettings++] = (Setting){ name, (float) atof (eq + 1) };
         }
         else
-            return usage (), 2;
+            return usage(), 2;
     }
     if ((uri == NULL) == (passthrough == 0) || inputPath == NULL || host.block < 1 || repeat < 1)
-        return usage (), 2;
+        return usage(), 2;
 
     StereoAudio audio;
     memset (&audio, 0, sizeof audio);
-    if (! read_float_wav (inputPath, &audio))
+    if (!read_float_wav (inputPath, &audio))
         return 1;
     const uint32_t first = (uint32_t) (startSeconds * audio.sampleRate);
     if (first >= audio.frames)
@@ -559,8 +565,8 @@ int main (int argc, char** argv)
     if (lengthSeconds > 0.0 && (uint32_t) (lengthSeconds * audio.sampleRate) < frames)
         frames = (uint32_t) (lengthSeconds * audio.sampleRate);
 
-    host.map = (LV2_URID_Map) { &host.urids, map_uri };
-    host.unmap = (LV2_URID_Unmap) { &host.urids, unmap_urid };
+    host.map = (LV2_URID_Map){ &host.urids, map_uri };
+    host.unmap = (LV2_URID_Unmap){ &host.urids, unmap_urid };
     lv2_atom_forge_init (&host.forge, &host.map);
     int32_t blockLength = (int32_t) host.block, minBlockLength = 1;
     float sampleRate = (float) audio.sampleRate;
@@ -592,20 +598,20 @@ int main (int argc, char** argv)
     }
     else
     {
-        host.world = lilv_world_new ();
+        host.world = lilv_world_new();
         lilv_world_load_all (host.world);
         LilvNode* uriNode = lilv_new_uri (host.world, uri);
         host.plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (host.world), uriNode);
         lilv_node_free (uriNode);
         if (host.plugin == NULL)
             return fprintf (stderr, "no LV2 plug-in %s (check LV2_PATH)\n", uri), 1;
-        if (! set_up_ports (&host, settings, numSettings))
+        if (!set_up_ports (&host, settings, numSettings))
             return 1;
         host.instance = lilv_plugin_instantiate (host.plugin, audio.sampleRate, features);
         if (host.instance == NULL)
             return fprintf (stderr, "%s did not instantiate\n", uri), 1;
         connect_ports (&host);
-        if (presetName != NULL && ! restore_preset (&host, presetName, features))
+        if (presetName != NULL && !restore_preset (&host, presetName, features))
             return 1;
         lilv_instance_activate (host.instance);
         /* One block to deliver the parameter messages and let the plug-in
@@ -639,7 +645,8 @@ int main (int argc, char** argv)
     printf ("audio_seconds=%.3f\ncpu_seconds=%.6f\nwall_seconds=%.6f\n", audioSeconds, bestCpu, bestWall);
     printf ("realtime_factor=%.1f\n", audioSeconds / bestCpu);
     printf ("latency_frames=%.0f\n", latency);
-    printf ("input_rms_db=%.2f\noutput_rms_db=%.2f\n", rms_db (audio.left + first, audio.right + first, frames), rms_db (outLeft, outRight, frames));
+    printf ("input_rms_db=%.2f\noutput_rms_db=%.2f\n", rms_db (audio.left + first, audio.right + first, frames),
+            rms_db (outLeft, outRight, frames));
 
     /* RMS in and out over consecutive stretches of the input, so a caller
        can see the level steps come closer together. */
@@ -655,7 +662,7 @@ int main (int argc, char** argv)
             printf ("out.%s=%g\n", lilv_node_as_string (lilv_port_get_symbol (host.plugin, lilv_plugin_get_port_by_index (host.plugin, i))),
                     host.ports[i].value);
 
-    if (outputPath != NULL && ! write_float_wav (outputPath, outLeft, outRight, frames, audio.sampleRate))
+    if (outputPath != NULL && !write_float_wav (outputPath, outLeft, outRight, frames, audio.sampleRate))
         return 1;
 
     if (host.instance != NULL)
