@@ -13,20 +13,31 @@ juce::String text (const char8* s, size_t capacity) { return juce::String::fromU
 
 void checkFactoryInfo (PluginSession& session, Report& report)
 {
+#if JUCE_WINDOWS
+    // JUCE's Windows host names the module file itself; a Windows module
+    // enters and leaves through InitDll and ExitDll, which take nothing.
+    const juce::File module (session.getDescription().fileOrIdentifier);
+    const char *entryName = "InitDll", *exitName = "ExitDll";
+#else
     const auto module = juce::File (session.getDescription().fileOrIdentifier).getChildFile ("Contents/x86_64-linux/Orvane Corlith.so");
+    const char *entryName = "ModuleEntry", *exitName = "ModuleExit";
+#endif
     juce::DynamicLibrary library;
-    if (!report.check (library.open (module.getFullPathName()), "the Linux module opens", module.getFullPathName()))
+    if (!report.check (library.open (module.getFullPathName()), "the module opens", module.getFullPathName()))
         return;
 
-    using EntryProc = bool (*) (void*);
     using FactoryProc = IPluginFactory* (*) ();
-    auto entry = (EntryProc) library.getFunction ("ModuleEntry");
-    auto exit = (bool (*)()) library.getFunction ("ModuleExit");
+    auto entry = library.getFunction (entryName);
+    auto exit = (bool (*)()) library.getFunction (exitName);
     auto getFactory = (FactoryProc) library.getFunction ("GetPluginFactory");
     if (!report.check (entry != nullptr && exit != nullptr && getFactory != nullptr,
-                       "ModuleEntry, ModuleExit and GetPluginFactory exported"))
+                       juce::String (entryName) + ", " + exitName + " and GetPluginFactory exported"))
         return;
-    report.check (entry (library.getNativeHandle()), "ModuleEntry succeeds");
+#if JUCE_WINDOWS
+    report.check (((bool (*)()) entry)(), "InitDll succeeds");
+#else
+    report.check (((bool (*) (void*)) entry) (library.getNativeHandle()), "ModuleEntry succeeds");
+#endif
 
     if (auto* factory = getFactory())
     {

@@ -18,7 +18,8 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: orvane_hostcheck <path to Orvane Corlith.vst3>" << std::endl;
+        std::cerr << "usage: orvane_hostcheck <path to Orvane Corlith.vst3> [check group ...]" << std::endl
+                  << "  with groups named, only those whose names start with one of them run" << std::endl;
         return 2;
     }
 
@@ -32,6 +33,15 @@ int main (int argc, char** argv)
         return 1;
 
     auto groups = checkGroups();
+    juce::StringArray chosen;
+    for (int i = 2; i < argc; ++i)
+        chosen.add (argv[i]);
+    const auto isChosen = [&] (const CheckGroup& group)
+    {
+        return chosen.isEmpty() ||
+               std::any_of (chosen.begin(), chosen.end(), [&] (const juce::String& c) { return juce::String (group.name).startsWith (c); });
+    };
+    groups.erase (std::remove_if (groups.begin(), groups.end(), [&] (const CheckGroup& g) { return !isChosen (g); }), groups.end());
     std::sort (groups.begin(), groups.end(), [] (const CheckGroup& a, const CheckGroup& b) { return juce::String (a.name) < b.name; });
     for (auto& group : groups)
     {

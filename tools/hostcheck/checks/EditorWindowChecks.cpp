@@ -1,10 +1,9 @@
 // The editor in a real window, as a host embeds it: its size from the saved
 // scale, a host resize, and closing while the instance lives on. Sizes are
-// asked of the X server, not of the host's wrapper.
+// asked of the window system, not of the host's wrapper.
 #include "tools/hostcheck/Checks.h"
+#include "tools/hostcheck/windowing/WindowSystem.h"
 #include "tools/hosting/ProjectState.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,32 +12,6 @@
 
 namespace
 {
-/** Sizes of every X window below `root` (the host's window), deepest last. */
-std::vector<juce::Rectangle<int>> windowSizesBelow (::Display* display, ::Window root)
-{
-    std::vector<juce::Rectangle<int>> sizes;
-    std::vector<::Window> pending{ root };
-    while (!pending.empty())
-    {
-        const auto window = pending.back();
-        pending.pop_back();
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (display, window, &rootReturn, &parent, &children, &count) == 0)
-            continue;
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes (display, children[i], &attributes) != 0)
-                sizes.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
-            pending.push_back (children[i]);
-        }
-        if (children != nullptr)
-            XFree (children);
-    }
-    return sizes;
-}
-
 /** Sets "uiScale" in the instance's saved state, as a project reopened with
     that size would, or removes it when empty. */
 void setStoredScale (juce::AudioPluginInstance& instance, const juce::String& scale)
@@ -89,40 +62,38 @@ public:
 
     bool isOpen() const { return editor != nullptr && editor->getPeer() != nullptr; }
 
-    /** True when the plug-in's own X window below the host's has this size. */
+    /** True when the plug-in's own native window below the host's has this size. */
     bool pluginWindowIs (int width, int height) const
     {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr || !isOpen())
-            return false;
-        const auto sizes = windowSizesBelow (display, (::Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle());
-        XCloseDisplay (display);
+        const auto sizes = pluginWindowSizeList();
         return std::any_of (sizes.begin(), sizes.end(), [=] (const auto& r) { return r.getWidth() == width && r.getHeight() == height; });
     }
 
     juce::String pluginWindowSizes() const
     {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr || !isOpen())
+        if (!isOpen())
             return "no window";
         juce::StringArray text;
-        for (const auto& r : windowSizesBelow (display, (::Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle()))
+        for (const auto& r : pluginWindowSizeList())
             text.add (juce::String (r.getWidth()) + "x" + juce::String (r.getHeight()));
-        XCloseDisplay (display);
         return text.joinIntoString (", ");
     }
 
     juce::AudioProcessorEditor* operator->() const { return editor.get(); }
 
 private:
+    std::vector<juce::Rectangle<int>> pluginWindowSizeList() const
+    {
+        return isOpen() ? nativeWindowSizesBelow (editor->getPeer()->getNativeHandle()) : std::vector<juce::Rectangle<int>>{};
+    }
+
     juce::AudioPluginInstance& instance;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 void checkEditorWindow (PluginSession& session, Report& report)
 {
-    if (!report.check (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(), "an X display to open the editor on",
-                       "DISPLAY is not set (scripts/with-display starts Xvfb with a window manager)"))
+    if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
         return;
 
     auto instance = session.createInstance();
@@ -146,7 +117,7 @@ void checkEditorWindow (PluginSession& session, Report& report)
             PluginSession::waitFor ([&] { return editor.pluginWindowIs (c.width, c.height); }, 3000);
             report.check (editor.pluginWindowIs (c.width, c.height),
                           what + ": the plug-in's window is " + juce::String (c.width) + " x " + juce::String (c.height),
-                          "X windows: " + editor.pluginWindowSizes());
+                          "windows: " + editor.pluginWindowSizes());
             report.equal (storedScale (*instance), juce::String (*c.stored != 0 ? c.stored : "(absent)"), what + ": opening keeps it");
         }
     }
@@ -159,15 +130,14 @@ void checkEditorWindow (PluginSession& session, Report& report)
             editor->setSize (1920, 469);
             PluginSession::waitFor ([&] { return editor.pluginWindowIs (1920, 469); }, 3000);
             report.check (editor.pluginWindowIs (1920, 469), "a host resize to 1920 x 469 gives the plug-in's window that size",
-                          "X windows: " + editor.pluginWindowSizes());
+                          "windows: " + editor.pluginWindowSizes());
             PluginSession::waitFor ([&] { return storedScale (*instance) == "1.0"; }, 3000);
             report.equal (storedScale (*instance), juce::String ("1.0"), "the resize stored \"uiScale\" 1");
 
             // Audio runs while the editor is open and its timer reads the meters; with
-            // ORVANE_SCREENSHOT set, the X screen is photographed meanwhile.
+            // ORVANE_SCREENSHOT set, the screen is photographed meanwhile.
             PluginSession::prepare (*instance, 48000.0, 512);
             const auto screenshotPath = juce::SystemStats::getEnvironmentVariable ("ORVANE_SCREENSHOT", {});
-            juce::ChildProcess camera;
             double phase = 0.0;
             const auto playFor = [&] (int blocks)
             {
@@ -188,15 +158,9 @@ void checkEditorWindow (PluginSession& session, Report& report)
             playFor (150);
             if (screenshotPath.isNotEmpty())
             {
-                // The X screen, cut to the editor's own window.
-                const auto area = editor->getScreenBounds();
-                const auto crop = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" +
-                                  juce::String (area.getX()) + "+" + juce::String (area.getY());
-                const bool started =
-                    camera.start (juce::StringArray{ "import", "-window", "root", "-crop", crop, "+repage", screenshotPath });
-                while (started && camera.isRunning())
-                    playFor (1);
-                report.check (started && camera.getExitCode() == 0, "screenshot written to " + screenshotPath);
+                // The screen, cut to the editor's own window.
+                report.check (photographScreen (editor->getScreenBounds(), screenshotPath, [&] { playFor (1); }),
+                              "screenshot written to " + screenshotPath);
             }
             report.check (editor.isOpen(), "the editor stays open while audio runs");
         }

@@ -44,6 +44,14 @@ const char* const programNames[] = { "Init",
                                      "Dual Mono Tracks",
                                      "Side-Chain Pump" };
 
+#if JUCE_WINDOWS
+// Windows keeps application data where the system says, not where an
+// environment variable points; the checks here never list the user presets.
+struct TemporaryConfigFolder
+{
+    TemporaryConfigFolder() {}
+};
+#else
 /** Points the user's configuration folder somewhere empty while the checks
     run, so no instance lists the real user's presets. */
 class TemporaryConfigFolder
@@ -73,6 +81,7 @@ private:
     juce::String previous;
     bool hadPrevious = false;
 };
+#endif
 
 juce::String textOf (juce::AudioPluginInstance& instance, const juce::String& name)
 {
