@@ -21,6 +21,9 @@ struct Failure
     const char* output = "out.wav";
 };
 
+/** Test names in CTest say what the case is. */
+void PrintTo (const Failure& c, std::ostream* out) { *out << c.what; }
+
 class RenderErrors : public testing::TestWithParam<Failure>
 {
 };

@@ -70,6 +70,9 @@ juce::AudioBuffer<float> renderDirectly (const Case& c, const juce::AudioBuffer<
     return aligned;
 }
 
+/** Test names in CTest say what the case is. */
+void PrintTo (const Case& c, std::ostream* out) { *out << c.what; }
+
 class RenderMatchesProcessor : public testing::TestWithParam<Case>
 {
 };

@@ -37,17 +37,17 @@ struct Hit
 inline std::vector<Hit> pattern (double seconds)
 {
     std::vector<Hit> hits;
-    const double beat = 0.5; // 120 BPM
-    for (int step = 0; step * beat / 2.0 < seconds; ++step)
+    const double sixteenth = 0.125; // 120 BPM
+    for (int step = 0; step * sixteenth < seconds; ++step)
     {
-        const double t = step * beat / 2.0;
-        const int inBar = step % 8;
-        const int bar = step / 8;
-        if (inBar == 0 || inBar == 4 || (inBar == 5 && bar % 2 == 1))
+        const double t = step * sixteenth;
+        const int inBar = step % 16;
+        const int bar = step / 16;
+        if (inBar == 0 || inBar == 8 || (inBar == 10 && bar % 2 == 1) || (inBar == 14 && bar % 4 == 3))
             hits.push_back ({ t, 0, inBar == 0 ? 1.0f : 0.8f });
-        if (inBar == 2 || inBar == 6)
-            hits.push_back ({ t, 1, bar % 4 == 3 && inBar == 6 ? 1.0f : 0.75f });
-        hits.push_back ({ t, 2, inBar % 2 == 0 ? 0.35f : 0.22f });
+        if (inBar == 4 || inBar == 12)
+            hits.push_back ({ t, 1, bar % 4 == 3 && inBar == 12 ? 1.0f : 0.75f });
+        hits.push_back ({ t, 2, inBar % 4 == 0 ? 0.4f : inBar % 2 == 0 ? 0.28f : 0.16f });
     }
     return hits;
 }
@@ -92,7 +92,7 @@ inline std::vector<std::vector<float>> render (double rate, double seconds)
                 default: // closed hat: noise through a first difference (a high-pass)
                 {
                     const float n = noise.next();
-                    s = (float) ((n - previous) * 0.6 * std::exp (-t * 60.0));
+                    s = (float) ((n - previous) * 0.6 * std::exp (-t * 28.0));
                     previous = n;
                     pan = 0.35f;
                     break;

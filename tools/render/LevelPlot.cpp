@@ -190,17 +190,24 @@ void legendEntry (juce::Graphics& g, float& x, float y, juce::Colour colour, boo
     x += 34.0f + width + 30.0f;
 }
 
+/** Whether the channels' reductions differ enough to be told apart on the
+    plot: with the stereo link they are one line. */
 bool channelsDiffer (const LevelTrace& trace)
 {
     if (trace.numChannels() < 2)
         return false;
+    double difference = 0.0;
+    int both = 0;
     for (size_t w = 0; w < trace.reductionDb[0].size(); ++w)
     {
         const float a = trace.reductionDb[0][w], b = trace.reductionDb[1][w];
-        if (std::isnan (a) != std::isnan (b) || (!std::isnan (a) && std::abs (a - b) > 1.0f))
-            return true;
+        if (!std::isnan (a) && !std::isnan (b))
+        {
+            difference += std::abs (a - b);
+            ++both;
+        }
     }
-    return false;
+    return both > 0 && difference / both > 0.5;
 }
 } // namespace
 
