@@ -53,60 +53,86 @@ juce::StringArray nothing (RenderRig&) { return {}; }
 
 INSTANTIATE_TEST_SUITE_P (
     Failures, RenderErrors,
-    testing::Values (
-        Failure{ "missing input", nothing, 3, "no such file", "missing.wav" },
-        Failure{ "unreadable format",
-                 [] (RenderRig& rig)
-                 {
-                     rig.file ("notes.wav").replaceWithText ("not audio at all, only text with a .wav name");
-                     return juce::StringArray();
-                 },
-                 3, "not a WAV, AIFF or FLAC file", "notes.wav" },
-        Failure{ "side-chain at another rate",
-                 [] (RenderRig& rig)
-                 {
-                     rig.writeWav (rig.file ("key.wav"), drums (44100.0, 0.5, 2), 44100.0);
-                     return juce::StringArray { "--sidechain", rig.file ("key.wav").getFullPathName() };
-                 },
-                 3, "at 44100 Hz, the input at 48000 Hz; they must match" },
-        Failure{ "missing side-chain",
-                 [] (RenderRig& rig) { return juce::StringArray { "--sidechain", rig.file ("nokey.wav").getFullPathName() }; }, 3,
-                 "cannot read the side-chain" },
-        Failure{ "no plug-in at the path",
-                 [] (RenderRig& rig) { return juce::StringArray { "--plugin", rig.file ("Nothing.vst3").getFullPathName() }; }, 4,
-                 "no plug-in at" },
-        Failure{ "a bundle that does not load",
-                 [] (RenderRig& rig)
-                 {
-                     const auto bundle = rig.home.root().getChildFile ("Broken.vst3");
-                     bundle.getChildFile ("Contents/x86_64-linux").createDirectory();
-                     bundle.getChildFile ("Contents/x86_64-linux/Broken.so").replaceWithText ("not a shared object");
-                     return juce::StringArray { "--plugin", bundle.getFullPathName() };
-                 },
-                 4, "does not load" },
-        Failure{ "OUT in a folder that does not exist", nothing, 5, "missing-folder does not exist", "in.wav", "missing-folder/out.wav" },
-        Failure{ "plot not writable",
-                 [] (RenderRig& rig) { return juce::StringArray { "--plot", rig.file ("missing-folder/plot.png").getFullPathName() }; },
-                 5, "cannot write the plot" },
-        Failure{ "unknown preset", [] (RenderRig&) { return juce::StringArray { "--preset", "drum bus smsh" }; }, 2,
-                 "no preset called \"drum bus smsh\"; the closest are \"Drum Bus Smash\"" },
-        Failure{ "unknown parameter id", [] (RenderRig&) { return juce::StringArray { "--set", "ratio_3=4:1" }; }, 2,
-                 "no parameter \"ratio_3\"; the ids are " },
-        Failure{ "value the control does not have", [] (RenderRig&) { return juce::StringArray { "--set", "ratio_1=5:1" }; }, 2,
-                 "Compress Ratio 1 takes \"1.5:1\", \"2:1\", \"3:1\", \"4:1\", \"6:1\" or an index from 0 to 4" },
-        Failure{ "index out of range", [] (RenderRig&) { return juce::StringArray { "--set", "limIn_1=2" }; }, 2,
-                 "Limit In 1 takes \"Out\", \"In\" or an index from 0 to 1" },
-        Failure{ "bad option", [] (RenderRig&) { return juce::StringArray { "--bits", "20" }; }, 2, "--bits 20: expected 16, 24 or 32" },
-        Failure{ "damaged preset file",
-                 [] (RenderRig& rig)
-                 {
-                     rig.file ("bad.orvcor").replaceWithText ("<OrvaneCorlithPreset name=\"x\"><PARAM id=\"ratio_1\" value=\"17\"/></OrvaneCorlithPreset>");
-                     return juce::StringArray { "--preset-file", rig.file ("bad.orvcor").getFullPathName() };
-                 },
-                 3, "the plug-in did not take ratio_1=17" }),
+    testing::Values (Failure{ "missing input", nothing, 3, "no such file", "missing.wav" },
+                     Failure{ "unreadable format",
+                              [] (RenderRig& rig)
+                              {
+                                  rig.file ("notes.wav").replaceWithText ("not audio at all, only text with a .wav name");
+                                  return juce::StringArray();
+                              },
+                              3, "not a WAV, AIFF or FLAC file", "notes.wav" },
+                     Failure{ "side-chain at another rate",
+                              [] (RenderRig& rig)
+                              {
+                                  rig.writeWav (rig.file ("key.wav"), drums (44100.0, 0.5, 2), 44100.0);
+                                  return juce::StringArray{ "--sidechain", rig.file ("key.wav").getFullPathName() };
+                              },
+                              3, "at 44100 Hz, the input at 48000 Hz; they must match" },
+                     Failure{ "missing side-chain",
+                              [] (RenderRig& rig) {
+                                  return juce::StringArray{ "--sidechain", rig.file ("nokey.wav").getFullPathName() };
+                              },
+                              3, "cannot read the side-chain" },
+                     Failure{ "no plug-in at the path",
+                              [] (RenderRig& rig) {
+                                  return juce::StringArray{ "--plugin", rig.file ("Nothing.vst3").getFullPathName() };
+                              },
+                              4, "no plug-in at" },
+                     Failure{ "a bundle that does not load",
+                              [] (RenderRig& rig)
+                              {
+                                  const auto bundle = rig.home.root().getChildFile ("Broken.vst3");
+                                  bundle.getChildFile ("Contents/x86_64-linux").createDirectory();
+                                  bundle.getChildFile ("Contents/x86_64-linux/Broken.so").replaceWithText ("not a shared object");
+                                  return juce::StringArray{ "--plugin", bundle.getFullPathName() };
+                              },
+                              4, "does not load" },
+                     Failure{ "OUT in a folder that does not exist", nothing, 5, "missing-folder does not exist", "in.wav",
+                              "missing-folder/out.wav" },
+                     Failure{ "plot not writable",
+                              [] (RenderRig& rig) {
+                                  return juce::StringArray{ "--plot", rig.file ("missing-folder/plot.png").getFullPathName() };
+                              },
+                              5, "cannot write the plot" },
+                     Failure{ "unknown preset",
+                              [] (RenderRig&) {
+                                  return juce::StringArray{ "--preset", "drum bus smsh" };
+                              },
+                              2, "no preset called \"drum bus smsh\"; the closest are \"Drum Bus Smash\"" },
+                     Failure{ "unknown parameter id",
+                              [] (RenderRig&) {
+                                  return juce::StringArray{ "--set", "ratio_3=4:1" };
+                              },
+                              2, "no parameter \"ratio_3\"; the ids are " },
+                     Failure{ "value the control does not have",
+                              [] (RenderRig&) {
+                                  return juce::StringArray{ "--set", "ratio_1=5:1" };
+                              },
+                              2, "Compress Ratio 1 takes \"1.5:1\", \"2:1\", \"3:1\", \"4:1\", \"6:1\" or an index from 0 to 4" },
+                     Failure{ "index out of range",
+                              [] (RenderRig&) {
+                                  return juce::StringArray{ "--set", "limIn_1=2" };
+                              },
+                              2, "Limit In 1 takes \"Out\", \"In\" or an index from 0 to 1" },
+                     Failure{ "bad option",
+                              [] (RenderRig&) {
+                                  return juce::StringArray{ "--bits", "20" };
+                              },
+                              2, "--bits 20: expected 16, 24 or 32" },
+                     Failure{ "damaged preset file",
+                              [] (RenderRig& rig)
+                              {
+                                  rig.file ("bad.orvcor")
+                                      .replaceWithText (
+                                          "<OrvaneCorlithPreset name=\"x\"><PARAM id=\"ratio_1\" value=\"17\"/></OrvaneCorlithPreset>");
+                                  return juce::StringArray{ "--preset-file", rig.file ("bad.orvcor").getFullPathName() };
+                              },
+                              3, "the plug-in did not take ratio_1=17" }),
     [] (const testing::TestParamInfo<Failure>& info)
     {
-        auto name = juce::String (info.param.what).replaceCharacters (" -'", "___").retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_");
+        auto name = juce::String (info.param.what)
+                        .replaceCharacters (" -'", "___")
+                        .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_");
         return name.toStdString();
     });
 
@@ -133,5 +159,26 @@ TEST (RenderOutput, ReplacesAnExistingOutWhole)
     EXPECT_EQ (rendered.samples.getNumChannels(), 2);
     EXPECT_GT (rendered.samples.getNumSamples(), input.getNumSamples());
     EXPECT_EQ (rig.filesInWork().joinIntoString (" "), "in.wav out.wav");
+}
+TEST (RenderOutput, ProgressBarOnlyOnATerminalForLongFiles)
+{
+    RenderRig rig;
+    rig.writeWav (rig.file ("long.wav"), drums (48000.0, 6.0, 2), 48000.0);
+    rig.writeWav (rig.file ("short.wav"), drums (48000.0, 4.0, 2), 48000.0);
+    const auto args = [&] (const char* in) {
+        return juce::StringArray{ rig.file (in).getFullPathName(), rig.file ("out.wav").getFullPathName() };
+    };
+
+    const auto longOnTerminal = rig.renderOnTerminal (args ("long.wav"));
+    ASSERT_EQ (longOnTerminal.exitCode, 0) << longOnTerminal.output;
+    EXPECT_NE (longOnTerminal.output.indexOf ("long.wav [########################################] 100%"), -1) << longOnTerminal.output;
+
+    const auto shortOnTerminal = rig.renderOnTerminal (args ("short.wav"));
+    ASSERT_EQ (shortOnTerminal.exitCode, 0) << shortOnTerminal.output;
+    EXPECT_FALSE (shortOnTerminal.output.contains ("%")) << shortOnTerminal.output;
+
+    const auto longToAPipe = rig.render (args ("long.wav"));
+    ASSERT_EQ (longToAPipe.exitCode, 0) << longToAPipe.output;
+    EXPECT_FALSE (longToAPipe.output.contains ("%") || longToAPipe.output.containsChar ('\r')) << longToAPipe.output;
 }
 } // namespace

@@ -15,15 +15,17 @@ struct Case
     const char* what;
     double rate;
     int channels, block;
-    const char* preset;                           // a factory or user preset name, as typed
+    const char* preset;                                    // a factory or user preset name, as typed
     std::vector<std::pair<const char*, const char*>> sets; // id, host text
     std::vector<std::pair<const char*, float>> plainSets;  // the same values as plain indices
+    bool keyed = false;                                    // a stereo key file, shorter than the input, on the side-chain
 };
 
 /** The processor as a host would drive it: the layout, the preset and
     values, prepared from rest, then the input and silence after it played
     in blocks. Returns the output with `latency` frames dropped. */
-juce::AudioBuffer<float> renderDirectly (const Case& c, const juce::AudioBuffer<float>& input, int& latency)
+juce::AudioBuffer<float> renderDirectly (const Case& c, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& key,
+                                         int& latency)
 {
     OrvaneCorlithAudioProcessor processor;
     juce::AudioProcessor::BusesLayout layout;
@@ -37,8 +39,9 @@ juce::AudioBuffer<float> renderDirectly (const Case& c, const juce::AudioBuffer<
     {
         processor.presets.refresh();
         const auto& entries = processor.presets.getEntries();
-        const auto found = std::find_if (entries.begin(), entries.end(),
-                                         [&] (const PresetManager::Entry& e) { return e.name.equalsIgnoreCase (juce::String::fromUTF8 (c.preset)); });
+        const auto found =
+            std::find_if (entries.begin(), entries.end(),
+                          [&] (const PresetManager::Entry& e) { return e.name.equalsIgnoreCase (juce::String::fromUTF8 (c.preset)); });
         EXPECT_NE (found, entries.end()) << c.preset;
         processor.presets.load ((int) (found - entries.begin()));
     }
@@ -60,6 +63,9 @@ juce::AudioBuffer<float> renderDirectly (const Case& c, const juce::AudioBuffer<
         for (int ch = 0; ch < c.channels; ++ch)
             if (at < input.getNumSamples())
                 block.copyFrom (ch, 0, input, ch, at, std::min (n, input.getNumSamples() - at));
+        for (int ch = 0; ch < key.getNumChannels(); ++ch)
+            if (at < key.getNumSamples())
+                block.copyFrom (c.channels + ch, 0, key, ch, at, std::min (n, key.getNumSamples() - at));
         processor.processBlock (block, midi);
         for (int ch = 0; ch < c.channels; ++ch)
             played.copyFrom (ch, at, block, ch, 0, n);
@@ -83,23 +89,32 @@ TEST_P (RenderMatchesProcessor, SampleForSampleAfterLatency)
     RenderRig rig;
     // A user preset in the temporary home, for the cases that ask for one.
     rig.home.presetFolder().createDirectory();
-    juce::File (ORVANE_FIXTURES_DIR "/presets/NightVocal.orvcor")
-        .copyFileTo (rig.home.presetFolder().getChildFile ("NightVocal.orvcor"));
+    juce::File (ORVANE_FIXTURES_DIR "/presets/NightVocal.orvcor").copyFileTo (rig.home.presetFolder().getChildFile ("NightVocal.orvcor"));
 
     const auto input = drums (c.rate, 2.5, c.channels);
     rig.writeWav (rig.file ("in.wav"), input, c.rate);
+    juce::AudioBuffer<float> key (2, 0);
+    if (c.keyed)
+    {
+        key = drums (c.rate, 1.2, 2);
+        key.applyGain (2.0f);
+        rig.writeWav (rig.file ("key.wav"), key, c.rate);
+    }
 
-    juce::StringArray args { rig.file ("in.wav").getFullPathName(), rig.file ("out.wav").getFullPathName(), "--block", juce::String (c.block) };
+    juce::StringArray args{ rig.file ("in.wav").getFullPathName(), rig.file ("out.wav").getFullPathName(), "--block",
+                            juce::String (c.block) };
     if (c.preset != nullptr)
         args.addArray ({ "--preset", juce::String::fromUTF8 (c.preset).toUpperCase() });
     for (const auto& [id, text] : c.sets)
         args.addArray ({ "--set", juce::String (id) + "=" + text });
+    if (c.keyed)
+        args.addArray ({ "--sidechain", rig.file ("key.wav").getFullPathName() });
     const auto run = rig.render (args);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_FALSE (run.output.containsChar ('\r')) << "no progress bar when stdout is not a terminal";
 
     int latency = 0;
-    const auto expected = renderDirectly (c, input, latency);
+    const auto expected = renderDirectly (c, input, key, latency);
     const auto rendered = rig.read (rig.file ("out.wav"));
     ASSERT_EQ (rendered.samples.getNumChannels(), c.channels);
     EXPECT_EQ (rendered.rate, c.rate);
@@ -114,6 +129,17 @@ TEST_P (RenderMatchesProcessor, SampleForSampleAfterLatency)
                 first = i;
     EXPECT_EQ (mismatches, 0) << "first at frame " << first;
 
+    if (c.keyed)
+    {
+        // The key shapes the result: without it the same settings sound otherwise.
+        int unkeyedLatency = 0;
+        const auto unkeyed = renderDirectly (c, input, juce::AudioBuffer<float> (2, 0), unkeyedLatency);
+        float largest = 0.0f;
+        for (int i = 0; i < unkeyed.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (unkeyed.getSample (0, i) - expected.getSample (0, i)));
+        EXPECT_GT (largest, 0.05f);
+    }
+
     // The preset does change the sound: the comparison is not of two copies of the input.
     double difference = 0.0;
     for (int i = 0; i < input.getNumSamples(); ++i)
@@ -125,9 +151,28 @@ INSTANTIATE_TEST_SUITE_P (
     Renders, RenderMatchesProcessor,
     testing::Values (
         Case{ "factory preset, stereo, 48 kHz", 48000.0, 2, 512, "Drum Bus Smash", {}, {} },
-        Case{ "factory preset and host texts, mono, 44.1 kHz, odd blocks", 44100.0, 1, 100, "Mix Bus Punch",
+        Case{ "factory preset and host texts, mono, 44.1 kHz, odd blocks",
+              44100.0,
+              1,
+              100,
+              "Mix Bus Punch",
               { { "ratio_1", "4:1" }, { "compThr_1", "-10 dBu" }, { "compRec_1", "a2" }, { "limIn_1", "Out" }, { "gain_1", "3" } },
               { { "ratio_1", 3.0f }, { "compThr_1", 5.0f }, { "compRec_1", 5.0f }, { "limIn_1", 0.0f }, { "gain_1", 3.0f } } },
-        Case{ "user preset, stereo, 96 kHz", 96000.0, 2, 256, "Night Vocal & \"Rider\" <Chain>: Gr\xc3\xb6\xc3\x9f" "e 2", {}, {} }),
+        Case{ "user preset, stereo, 96 kHz",
+              96000.0,
+              2,
+              256,
+              "Night Vocal & \"Rider\" <Chain>: Gr\xc3\xb6\xc3\x9f"
+              "e 2",
+              {},
+              {} },
+        Case{ "keyed from a side-chain file shorter than the input",
+              48000.0,
+              2,
+              512,
+              "Transparent Leveller",
+              { { "external", "External (side-chain input)" } },
+              { { "external", 1.0f } },
+              true }),
     [] (const testing::TestParamInfo<Case>& info) { return "case" + std::to_string (info.index); });
 } // namespace

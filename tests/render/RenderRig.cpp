@@ -24,6 +24,25 @@ Run RenderRig::render (juce::StringArray args) const
     return run;
 }
 
+Run RenderRig::renderOnTerminal (juce::StringArray args) const
+{
+    if (!args.contains ("--plugin"))
+        args.addArray ({ "--plugin", ORVANE_VST3_BUNDLE });
+    args.insert (0, ORVANE_RENDER_BINARY);
+    juce::StringArray quoted;
+    for (const auto& a : args)
+        quoted.add ("'" + a.replace ("'", "'\\''") + "'");
+
+    juce::ChildProcess process;
+    Run run;
+    if (!process.start (juce::StringArray{ "script", "-qec", quoted.joinIntoString (" "), "/dev/null" }))
+        return run;
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
 namespace
 {
 void writeWith (juce::AudioFormat& format, const juce::File& f, const juce::AudioBuffer<float>& samples, double rate, int bits)
@@ -55,7 +74,7 @@ void RenderRig::writeFlac (const juce::File& f, const juce::AudioBuffer<float>& 
     const auto wav = f.withFileExtension (".flac-source.wav");
     writeWav (wav, samples, rate, 24);
     juce::ChildProcess flac;
-    ASSERT_TRUE (flac.start (juce::StringArray { "flac", "--silent", "--force", "-o", f.getFullPathName(), wav.getFullPathName() }))
+    ASSERT_TRUE (flac.start (juce::StringArray{ "flac", "--silent", "--force", "-o", f.getFullPathName(), wav.getFullPathName() }))
         << "Debian's flac encoder (scripts/setup installs it)";
     flac.waitForProcessToFinish (60000);
     ASSERT_EQ (flac.getExitCode(), 0u);

@@ -32,6 +32,10 @@ public:
         built bundle (unless the arguments name one). */
     Run render (juce::StringArray args) const;
 
+    /** The same with stdout on a terminal: run inside `script`, which gives
+        the command a pseudo-terminal and copies what it shows. */
+    Run renderOnTerminal (juce::StringArray args) const;
+
     void writeWav (const juce::File& f, const juce::AudioBuffer<float>& samples, double rate, int bits = 32) const;
     void writeAiff (const juce::File& f, const juce::AudioBuffer<float>& samples, double rate, int bits = 24) const;
     /** A real FLAC file, by Debian's `flac` encoder from a 24-bit WAV. */

@@ -56,7 +56,7 @@ TEST (RenderSet, EveryValueTextAHostShows)
 
     for (int k = 0; k < mostChoices; ++k)
     {
-        juce::StringArray args { rig.file ("in.wav").getFullPathName(), rig.file ("out.wav").getFullPathName() };
+        juce::StringArray args{ rig.file ("in.wav").getFullPathName(), rig.file ("out.wav").getFullPathName() };
         std::map<juce::String, juce::String> wanted;
         for (auto* p : processor.getParameters())
         {

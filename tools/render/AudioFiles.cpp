@@ -21,7 +21,8 @@ void registerReadableFormats (juce::AudioFormatManager& formats)
 
 AudioClip readAudioFile (const juce::File& file, const juce::String& role)
 {
-    const auto fail = [&] (const juce::String& why) { throw RenderFailure (ExitCode::input, "cannot read the " + role + " " + file.getFullPathName() + ": " + why); };
+    const auto fail = [&] (const juce::String& why)
+    { throw RenderFailure (ExitCode::input, "cannot read the " + role + " " + file.getFullPathName() + ": " + why); };
     if (file.isDirectory())
         fail ("it is a folder");
     if (!file.existsAsFile())
@@ -51,7 +52,8 @@ AudioClip readAudioFile (const juce::File& file, const juce::String& role)
 
 void checkWritable (const juce::File& file, const juce::String& role)
 {
-    const auto fail = [&] (const juce::String& why) { throw RenderFailure (ExitCode::output, "cannot write the " + role + " " + file.getFullPathName() + ": " + why); };
+    const auto fail = [&] (const juce::String& why)
+    { throw RenderFailure (ExitCode::output, "cannot write the " + role + " " + file.getFullPathName() + ": " + why); };
     if (file.isDirectory())
         fail ("it is a folder");
     const auto folder = file.getParentDirectory();
@@ -66,7 +68,8 @@ void checkWritable (const juce::File& file, const juce::String& role)
 void writeWavReplacing (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bits)
 {
     checkWritable (file, "output");
-    const auto fail = [&] (const juce::String& why) { throw RenderFailure (ExitCode::output, "cannot write the output " + file.getFullPathName() + ": " + why); };
+    const auto fail = [&] (const juce::String& why)
+    { throw RenderFailure (ExitCode::output, "cannot write the output " + file.getFullPathName() + ": " + why); };
 
     // The temporary file sits next to OUT so the final move is a rename on
     // one file system; its destructor deletes it if the move never happens.

@@ -21,7 +21,8 @@ int integerOption (const juce::String& option, const juce::String& text, std::in
     const bool inList = allowed.size() == 0 || std::find (allowed.begin(), allowed.end(), value) != allowed.end();
     if (!isNumber || !inList || value < lowest || value > highest)
         usageError (option + " " + text + ": expected " +
-                    (allowed.size() > 0 ? juce::String ("16, 24 or 32") : "a whole number from " + juce::String (lowest) + " to " + juce::String (highest)));
+                    (allowed.size() > 0 ? juce::String ("16, 24 or 32")
+                                        : "a whole number from " + juce::String (lowest) + " to " + juce::String (highest)));
     return value;
 }
 } // namespace

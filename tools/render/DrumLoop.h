@@ -29,9 +29,9 @@ private:
 
 struct Hit
 {
-    double time;  // seconds
-    int voice;    // 0 kick, 1 snare, 2 closed hat
-    float level;  // linear
+    double time; // seconds
+    int voice;   // 0 kick, 1 snare, 2 closed hat
+    float level; // linear
 };
 
 inline std::vector<Hit> pattern (double seconds)

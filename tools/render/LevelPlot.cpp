@@ -15,8 +15,8 @@ constexpr float levelTopDb = 0.0f, levelBottomDb = -60.0f;
 
 namespace colours
 {
-const juce::Colour background (0xfffbfbfa), panel (0xffffffff), grid (0xffe6e8eb), axis (0xff8a9099), text (0xff22262b),
-    faint (0xff5d646d), input (0xffa9b4c2), output (0xff1f5fbf), reduction (0xffd9480f), reductionSecond (0xff8f2d6b);
+const juce::Colour background (0xfffbfbfa), panel (0xffffffff), grid (0xffe6e8eb), axis (0xff8a9099), text (0xff22262b), faint (0xff5d646d),
+    input (0xffa9b4c2), output (0xff1f5fbf), reduction (0xffd9480f), reductionSecond (0xff8f2d6b);
 }
 
 /** A tick spacing of 1, 2 or 5 times a power of ten giving about `count` ticks. */
@@ -116,7 +116,8 @@ struct Axes
     float yOf (float db) const { return juce::jmap (juce::jlimit (bottom, top, db), top, bottom, area.getY(), area.getBottom()); }
 };
 
-void drawPanel (juce::Graphics& g, const Axes& axes, double seconds, double dbStep, const juce::String& yTitle, const juce::String& dbSuffix)
+void drawPanel (juce::Graphics& g, const Axes& axes, double seconds, double dbStep, const juce::String& yTitle,
+                const juce::String& dbSuffix)
 {
     const auto a = axes.area;
     g.setColour (colours::panel);

@@ -17,7 +17,10 @@ double meanSquare (const juce::AudioBuffer<float>& buffer, int channel, int from
 }
 } // namespace
 
-float levelDb (double linear) { return linear > 0.0 ? std::max (LevelTrace::floorDb, (float) (20.0 * std::log10 (linear))) : LevelTrace::floorDb; }
+float levelDb (double linear)
+{
+    return linear > 0.0 ? std::max (LevelTrace::floorDb, (float) (20.0 * std::log10 (linear))) : LevelTrace::floorDb;
+}
 
 LevelTrace traceLevels (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate,
                         const std::vector<float>& makeupDb)

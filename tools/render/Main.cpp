@@ -18,8 +18,8 @@ namespace
 std::unique_ptr<PluginSession> loadPlugin (const juce::File& bundle)
 {
     if (!bundle.exists())
-        throw RenderFailure (ExitCode::plugin, "no plug-in at " + bundle.getFullPathName() +
-                                                   " (scripts/install puts it there; --plugin PATH names another)");
+        throw RenderFailure (ExitCode::plugin,
+                             "no plug-in at " + bundle.getFullPathName() + " (scripts/install puts it there; --plugin PATH names another)");
     auto session = std::make_unique<PluginSession> (bundle);
     if (!session->isLoaded())
         throw RenderFailure (ExitCode::plugin, "the plug-in at " + bundle.getFullPathName() + " does not load: " + session->getError());
@@ -40,8 +40,8 @@ void renderOne (PluginSession& session, const RenderOptions& options, const juce
         key = readAudioFile (options.sidechain, "side-chain");
         if (key.sampleRate != input.sampleRate)
             throw RenderFailure (ExitCode::input, "the side-chain " + options.sidechain.getFullPathName() + " is at " +
-                                                      juce::String (key.sampleRate) + " Hz, the input at " + juce::String (input.sampleRate) +
-                                                      " Hz; they must match");
+                                                      juce::String (key.sampleRate) + " Hz, the input at " +
+                                                      juce::String (input.sampleRate) + " Hz; they must match");
     }
     checkWritable (outputFile, "output");
     if (plotFile != juce::File())

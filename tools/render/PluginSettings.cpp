@@ -85,7 +85,8 @@ struct UserPreset
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
-    const auto fail = [&] (const juce::String& why) { throw RenderFailure (ExitCode::input, "cannot read the preset file " + file.getFullPathName() + ": " + why); };
+    const auto fail = [&] (const juce::String& why)
+    { throw RenderFailure (ExitCode::input, "cannot read the preset file " + file.getFullPathName() + ": " + why); };
     if (!file.existsAsFile())
         fail ("no such file");
     auto xml = juce::XmlDocument::parse (file);
@@ -161,7 +162,8 @@ void applySet (juce::AudioPluginInstance& instance, juce::XmlElement& state, con
         index = value.getIntValue();
     if (index < 0)
         throw RenderFailure (ExitCode::usage, "--set " + assignment + ": " + parameter->getName (100) + " takes \"" +
-                                                  texts.joinIntoString ("\", \"") + "\" or an index from 0 to " + juce::String (texts.size() - 1));
+                                                  texts.joinIntoString ("\", \"") + "\" or an index from 0 to " +
+                                                  juce::String (texts.size() - 1));
     target->setAttribute ("value", index);
 }
 

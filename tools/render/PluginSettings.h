@@ -21,7 +21,7 @@ struct AppliedSettings
         juce::String id, name, text;
     };
 
-    juce::String presetName; // empty when no preset was asked for
+    juce::String presetName;       // empty when no preset was asked for
     std::vector<Control> controls; // in the plug-in's order
 
     /** The value text of the control with this id, or empty. */

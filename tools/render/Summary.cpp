@@ -107,7 +107,8 @@ std::vector<float> makeupGains (const AppliedSettings& settings, int channels)
     return gains;
 }
 
-void printSummary (std::ostream& out, const RenderFacts& facts, const AppliedSettings& settings, const std::vector<ChannelSummary>& channels)
+void printSummary (std::ostream& out, const RenderFacts& facts, const AppliedSettings& settings,
+                   const std::vector<ChannelSummary>& channels)
 {
     out << "Orvane Corlith: " << facts.input.getFullPathName() << " -> " << facts.output.getFullPathName() << "\n";
     out << "  " << fixed (facts.sampleRate, 0) << " Hz, " << (channels.size() == 1 ? "mono" : "stereo") << ", "

@@ -25,7 +25,8 @@ struct RenderFacts
     bool sidechain = false;
 };
 
-void printSummary (std::ostream& out, const RenderFacts& facts, const AppliedSettings& settings, const std::vector<ChannelSummary>& channels);
+void printSummary (std::ostream& out, const RenderFacts& facts, const AppliedSettings& settings,
+                   const std::vector<ChannelSummary>& channels);
 
 /** Each channel's make-up gain in dB as the settings give it: the channel's
     "gain" when its compressor is in and neither it nor the unit is
