@@ -3,9 +3,11 @@
 //
 //   orvane_dsp_bench                      real-time factor at 44.1/48/96/192 kHz,
 //                                         blocks of 64, 512 and 2048
-//   valgrind --tool=callgrind --collect-atstart=no orvane_dsp_bench --profile [rate] [block] [seconds]
+//   valgrind --tool=callgrind --collect-atstart=no orvane_dsp_bench --profile [rate] [block] [seconds] [sse2]
 //                                         instructions per stereo frame: only the
-//                                         processBlock calls are collected
+//                                         processBlock calls are collected; "sse2"
+//                                         holds the unit to four lanes, as on a
+//                                         processor without AVX2
 #include "processor/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
@@ -100,9 +102,10 @@ BENCHMARK (processBlockBench)
     ->Unit (benchmark::kMicrosecond);
 
 /** Runs the chosen case with callgrind collecting only inside processBlock. */
-int profile (double rate, int blockSize, double seconds)
+int profile (double rate, int blockSize, double seconds, bool fourLanesOnly)
 {
     Bench bench (rate, blockSize);
+    bench.processor.setFourLanesOnly (fourLanesOnly);
     for (int k = 0; k < 50; ++k)
         bench.processNext();
     const long blocks = (long) (seconds * rate / blockSize);
@@ -112,8 +115,9 @@ int profile (double rate, int blockSize, double seconds)
         bench.processNext();
         CALLGRIND_TOGGLE_COLLECT;
     }
-    std::printf ("profiled %ld stereo frames at %.0f Hz in blocks of %d (compressor %.1f dB, limiter %.1f dB)\n", blocks * blockSize, rate,
-                 blockSize, bench.processor.grReadings[0].comp.load(), bench.processor.grReadings[0].lim.load());
+    std::printf ("profiled %ld stereo frames at %.0f Hz in blocks of %d on %s (compressor %.1f dB, limiter %.1f dB)\n", blocks * blockSize,
+                 rate, blockSize, fourLanesOnly ? "four lanes" : "the widest lanes", bench.processor.grReadings[0].comp.load(),
+                 bench.processor.grReadings[0].lim.load());
     return 0;
 }
 } // namespace
@@ -124,7 +128,7 @@ int main (int argc, char** argv)
 
     if (argc > 1 && juce::String (argv[1]) == "--profile")
         return profile (argc > 2 ? std::atof (argv[2]) : 48000.0, argc > 3 ? std::atoi (argv[3]) : 512,
-                        argc > 4 ? std::atof (argv[4]) : 1.0);
+                        argc > 4 ? std::atof (argv[4]) : 1.0, argc > 5 && juce::String (argv[5]) == "sse2");
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

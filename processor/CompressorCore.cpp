@@ -23,16 +23,44 @@ using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     still needs no stepping. */
 void takeRamp (Ramp& ramp, float* dst, int len, int stride) noexcept
 {
-    if (!ramp.isSmoothing())
-    {
-        const float v = ramp.getTargetValue();
-        for (int i = 0; i < len; ++i)
-            dst[i * stride] = v;
-        return;
-    }
     for (int i = 0; i < len; ++i)
         dst[i * stride] = ramp.getNextValue();
 }
+
+/** Both channels' ramps as channel pairs. Ramps that stand still (nearly
+    always) are a constant pair, written two pairs at a time. */
+void takeRampPairs (Ramp& first, Ramp& second, float* pairs, int len) noexcept
+{
+    if (!first.isSmoothing() && !second.isSmoothing())
+    {
+        const Lanes both = Lanes::twice (first.getTargetValue(), second.getTargetValue());
+        for (int i = 0; i < 2 * len; i += 4)
+            both.store4 (pairs + i);
+        return;
+    }
+    takeRamp (first, pairs, len, 2);
+    takeRamp (second, pairs + 1, len, 2);
+}
+
+/** One ramp for both channels, as channel pairs. */
+void takeRampForBoth (Ramp& ramp, float* pairs, int len) noexcept
+{
+    if (!ramp.isSmoothing())
+    {
+        const Lanes both = Lanes::splat (ramp.getTargetValue());
+        for (int i = 0; i < 2 * len; i += 4)
+            both.store4 (pairs + i);
+        return;
+    }
+    for (int i = 0; i < len; ++i)
+        pairs[2 * i] = pairs[2 * i + 1] = ramp.getNextValue();
+}
+
+/** A run of len channel pairs as whole groups of eight values: steps that
+    depend on one value alone run over these, so the compiler vectorises
+    them without a scalar tail. The buffers have room for the padding, which
+    is never used. */
+constexpr int wholeEights (int len) noexcept { return (2 * len + 7) & ~7; }
 
 /** The host-rate side-chain channel that keys one processed channel: its own
     channel, or channel 0 of a mono side-chain. Missing samples are silence. */
@@ -176,10 +204,21 @@ void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> bloc
 {
     if (exactMath)
         runCore<ExactMath> (block, sidechain, chunkStart);
-    else if (fourLanesOnly)
+    else if (fourLanesOnly || !cpuHasAvx2)
         runCore<FastMath<LaneWidth::four>> (block, sidechain, chunkStart);
     else
-        runCore<FastMath<LaneWidth::widest>> (block, sidechain, chunkStart);
+        runCoreForAvx2 (block, sidechain, chunkStart);
+}
+
+#if ORVANE_HAS_AVX2_PATHS
+// Only this function is built for AVX2; what it calls without inlining is
+// the common copy, so nothing built here can reach a processor without it.
+__attribute__ ((target ("avx2"), flatten))
+#endif
+void OrvaneCorlithAudioProcessor::runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,
+                                                  int chunkStart) noexcept
+{
+    runCore<FastMath<LaneWidth::widest>> (block, sidechain, chunkStart);
 }
 
 template <typename Math>
@@ -238,29 +277,38 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
         // Inputs and ramps. A non-finite input enters as silence; the side-
         // chain stays at the host rate, each of its samples keying
-        // oversampleFactor processed samples.
-        takeRamp (powerMix, b.power, len, 1);
-        for (int c = 0; c < 2; ++c)
+        // oversampleFactor processed samples. Without a second channel its
+        // lane hears silence and is never kept.
+        takeRampForBoth (powerMix, b.power, len);
+        if (numCh == 2)
         {
-            if (c >= numCh)
-            {
-                for (int i = 0; i < len; ++i)
-                    b.detector[2 * i + c] = b.makeup[2 * i + c] = b.mix[2 * i + c] = 0.0f;
-                continue;
-            }
-            // The make-up reaches the limiter and the output only while the
-            // compressor is in; otherwise it is exactly 1.
-            takeRamp (st[c]->makeupGain, b.makeup + c, len, 2);
+            takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, b.makeup, len);
+            takeRampPairs (st[0]->channelMix, st[1]->channelMix, b.mix, len);
+        }
+        else
+        {
+            takeRamp (st[0]->makeupGain, b.makeup, len, 2);
+            takeRamp (st[0]->channelMix, b.mix, len, 2);
+            for (int i = 0; i < len; ++i)
+                b.makeup[2 * i + 1] = b.mix[2 * i + 1] = 0.0f;
+        }
+        // The make-up reaches the limiter and the output only while the
+        // compressor is in; otherwise it is exactly 1.
+        for (int c = 0; c < numCh; ++c)
             if (!setup.compIn[c])
                 for (int i = 0; i < len; ++i)
                     b.makeup[2 * i + c] = 1.0f;
-            takeRamp (st[c]->channelMix, b.mix + c, len, 2);
-            if (external)
-                for (int i = 0; i < len; ++i)
-                    b.detector[2 * i + c] = keys[c].at ((start + i) / oversampleFactor + chunkStart);
-        }
+        for (int i = 0; i < wholeEights (len); ++i)
+            b.wetMix[i] = b.power[i] * b.mix[i];
+
         interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, b.dry, len);
-        if (!external)
+        if (external)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < len; ++i)
+                    b.detector[2 * i + c] = c < numCh ? keys[c].at ((start + i) / oversampleFactor + chunkStart) : 0.0f;
+        }
+        else
             std::copy (b.dry, b.dry + 2 * len, b.detector);
 
         // Compressor detector: optional high-pass, then the peak envelope.
@@ -286,14 +334,15 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
         // Limiter detector: it sees what the compressor (by its follower,
         // in or out) and, with the compressor in, the make-up leave.
-        for (int i = 0; i < 2 * len; ++i)
+        for (int i = 0; i < wholeEights (len); ++i)
             b.compGain[i] = -b.compGr[i] * dbToNepers;
         Math::exp (b.compGain, 2 * len);
-        for (int i = 0; i < len; ++i)
+        for (int i = 0; i < wholeEights (len); ++i)
+            b.limTarget[i] = std::abs (b.detector[i]) * b.compGain[i] * b.makeup[i];
+        for (int i = 0; i < 2 * len; i += 2)
         {
-            const Lanes v = absOf (Lanes::load (b.detector + 2 * i)) * Lanes::load (b.compGain + 2 * i) * Lanes::load (b.makeup + 2 * i);
-            limEnv = envelopeStep (limEnv, v, setup.detectorPoles);
-            (limEnv + floor).store (b.limTarget + 2 * i);
+            limEnv = envelopeStep (limEnv, Lanes::load (b.limTarget + i), setup.detectorPoles);
+            (limEnv + floor).store (b.limTarget + i);
         }
         if (anyLimIn)
             Math::log (b.limTarget, 2 * len);
@@ -306,15 +355,16 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         Math::exp (b.reductionGain, 2 * len);
 
         // Output stage and meters.
-        for (int i = 0; i < len; ++i)
+        const OutputRun run{ b.dry,     b.reductionGain, b.compGr,  b.limGr,    b.makeup,
+                             b.wetMix,  b.envelope,      b.lowBand, b.dcBefore, b.out };
+        outputRun (outState, setup.out, run, len);
+        if (powerOn)
         {
-            const int k = 2 * i;
-            const Lanes c = Lanes::load (b.compGr + k), d = Lanes::load (b.limGr + k), m = Lanes::load (b.mix + k);
-            const Lanes y = outputStep (outState, setup.out, Lanes::load (b.dry + k), Lanes::load (b.reductionGain + k), c, d,
-                                        Lanes::load (b.makeup + k), Lanes::splat (b.power[i]) * m);
-            y.store (b.out + k);
-            if (powerOn)
-                maxima.take (c, d, m, half);
+            int i = 0;
+            for (; i + 4 <= 2 * len; i += 4)
+                maxima.take (Lanes::load4 (b.compGr + i), Lanes::load4 (b.limGr + i), Lanes::load4 (b.mix + i), half);
+            if (i < 2 * len)
+                maxima.take (Lanes::load (b.compGr + i), Lanes::load (b.limGr + i), Lanes::load (b.mix + i), half);
         }
         deinterleave (b.out, samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, len);
     }
@@ -338,6 +388,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     keep (&ChannelState::lowBand, outState.lowBand);
     keep (&ChannelState::dcLevel, outState.dcLevel);
 
+    maxima.foldPairs();
     MeterMaxima::publish (grReadings[0], maxima.total.lane0(), maxima.comp.lane0(), maxima.lim.lane0());
     if (numCh == 2)
         MeterMaxima::publish (grReadings[1], maxima.total.lane1(), maxima.comp.lane1(), maxima.lim.lane1());

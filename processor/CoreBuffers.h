@@ -4,24 +4,29 @@ namespace orvane
 {
 
 /** The core's working space for one run of samples, each quantity in a
-    buffer of its own. It is part of the processor, so the audio thread never
+    buffer of its own. Steps that take two pairs at a time may write one
+    pair past an odd run's end. It is part of the processor, so the audio thread never
     allocates it. Pairs hold channel 1 then channel 2, sample by sample. */
 struct CoreBuffers
 {
     static constexpr int runLength = 64;
 
-    alignas (16) float power[runLength];             // power ramp, one value per sample
-    alignas (16) float dry[2 * runLength];           // input pairs, non-finite samples as silence
-    alignas (16) float detector[2 * runLength];      // what the detectors hear: the input or the side-chain
-    alignas (16) float makeup[2 * runLength];        // make-up gain, exactly 1 while the compressor is out
-    alignas (16) float mix[2 * runLength];           // channel mix ramp
-    alignas (16) float compTarget[2 * runLength];    // compressor envelope, then its logarithm, then its target (dB)
-    alignas (16) float compGr[2 * runLength];        // compressor follower (dB), gated once the limiter has run
-    alignas (16) float compGain[2 * runLength];      // the follower's linear gain, which scales the limiter's detector
-    alignas (16) float limTarget[2 * runLength];     // limiter envelope, then its logarithm, then its target (dB)
-    alignas (16) float limGr[2 * runLength];         // limiter follower (dB), gated
-    alignas (16) float reductionGain[2 * runLength]; // exp(-(C + D) ln10/20): the gain both sections apply
-    alignas (16) float out[2 * runLength];           // output pairs
+    alignas (16) float power[2 * runLength]{};       // power ramp, the same for both channels
+    alignas (16) float dry[2 * runLength]{};           // input pairs, non-finite samples as silence
+    alignas (16) float detector[2 * runLength]{};      // what the detectors hear: the input or the side-chain
+    alignas (16) float makeup[2 * runLength]{};        // make-up gain, exactly 1 while the compressor is out
+    alignas (16) float mix[2 * runLength]{};           // channel mix ramp
+    alignas (16) float compTarget[2 * runLength]{};    // compressor envelope, then its logarithm, then its target (dB)
+    alignas (16) float compGr[2 * runLength]{};        // compressor follower (dB), gated once the limiter has run
+    alignas (16) float compGain[2 * runLength]{};      // the follower's linear gain, which scales the limiter's detector
+    alignas (16) float limTarget[2 * runLength]{};     // limiter envelope, then its logarithm, then its target (dB)
+    alignas (16) float limGr[2 * runLength]{};         // limiter follower (dB), gated
+    alignas (16) float reductionGain[2 * runLength]{}; // exp(-(C + D) ln10/20): the gain both sections apply
+    alignas (16) float wetMix[2 * runLength]{};        // channel mix ramp times power ramp
+    alignas (16) float envelope[2 * runLength]{};      // the output stage's envelope after each sample
+    alignas (16) float lowBand[2 * runLength]{};       // its low band after each sample
+    alignas (16) float dcBefore[2 * runLength]{};      // its DC level before each sample
+    alignas (16) float out[2 * runLength]{};           // output pairs, and the wet signal on the way
 };
 
 } // namespace orvane

@@ -1,9 +1,9 @@
 #pragma once
 
-// The tail of the sample loop: applies the gain reduction, adds colour that
-// grows with it, make-up gain, low-band saturation, removes DC and mixes dry
-// and wet for channel bypass and power. 32-bit float, in the order written,
-// on a pair of channel lanes.
+// The tail of the core: applies the gain reduction, adds colour that grows
+// with it, make-up gain, low-band saturation, removes DC and mixes dry and
+// wet for channel bypass and power. 32-bit float, in the order written, on
+// channel pairs.
 
 #include "processor/ChannelSettings.h"
 #include "processor/DetectorSteps.h"
@@ -44,20 +44,11 @@ struct OutputState
     Lanes outEnv, lowBand, dcLevel;
 };
 
-/** The output stage's coefficients and constants as lanes, worked out once
-    per core call. */
+/** The output stage's filter coefficients as lanes, worked out once per
+    set-up. */
 struct OutputConstants
 {
     Pole envRelease, low, dc;
-    Lanes zero = Lanes::splat (0.0f);
-    Lanes silentEnvelope = Lanes::splat (output::silentEnvelope);
-    Lanes colourCapDb = Lanes::splat (output::colourCapDb);
-    Lanes colourPerCompressorDb = Lanes::splat (output::colourPerCompressorDb);
-    Lanes colourPerLimiterDb = Lanes::splat (output::colourPerLimiterDb);
-    Lanes cubeWeight = Lanes::splat (output::cubeWeight);
-    Lanes squareWeight = Lanes::splat (output::squareWeight);
-    Lanes lowBandCube = Lanes::splat (output::lowBandCube);
-    Lanes lowBandDrive = Lanes::splat (output::lowBandDrive);
 
     explicit OutputConstants (double rate) noexcept
         : envRelease (Pole::of (Lanes::splat (coefficientOf (output::envelopeReleaseSeconds, rate)))),
@@ -67,36 +58,100 @@ struct OutputConstants
     }
 };
 
-/** One output sample. x: the input; reductionGain: exp(-(C + D) ln10/20);
-    C, D: the gated reductions in dB; g: make-up gain while the compressor
-    is in, else exactly 1 (so y * g is y); mix: channel mix ramp times power
-    ramp. */
-inline Lanes outputStep (OutputState& st, const OutputConstants& k, Lanes x, Lanes reductionGain, Lanes compDb, Lanes limDb, Lanes g,
-                         Lanes mix) noexcept
+/** The output stage's working space for one run: each quantity in a buffer
+    of its own, as channel pairs. */
+struct OutputRun
 {
-    Lanes y = x * reductionGain;
+    const float* dry;           // x: the input
+    const float* reductionGain; // exp(-(C + D) ln10/20)
+    const float* compDb;        // C, gated
+    const float* limDb;         // D, gated
+    const float* makeup;        // g: make-up gain while the compressor is in, else exactly 1 (so y * g is y)
+    const float* mix;           // channel mix ramp times power ramp
+    float* envelope;            // scratch: the output envelope after each sample
+    float* lowBand;             // scratch: the low band after each sample
+    float* dcBefore;            // scratch: the DC level before each sample
+    float* out;                 // the output, and the wet signal on the way
+};
 
-    const Lanes level = absOf (y);
-    st.outEnv = select (greater (level, st.outEnv), level, onePole (st.outEnv, level, k.envRelease.k, k.envRelease.rest));
+/** The output stage over a run of len channel pairs. The three recurrences
+    (envelope, low band, DC level) step pair by pair; everything between them
+    depends on one value alone and is written as plain loops over the run's
+    values, which the compiler turns into the widest vector operations the
+    build allows (the same operations per value). Leaves the output in r.out;
+    the buffers must have room for the run rounded up to eight values. */
+inline void outputRun (OutputState& st, const OutputConstants& k, const OutputRun& r, int len) noexcept
+{
+    // Whole groups of eight values: the padding is never used, and the
+    // compiler needs no scalar tail.
+    const int count = (2 * len + 7) & ~7;
+    const float* __restrict dry = r.dry;
+    const float* __restrict compDb = r.compDb;
+    const float* __restrict limDb = r.limDb;
+    const float* __restrict makeup = r.makeup;
+    const float* __restrict mix = r.mix;
+    float* __restrict envelope = r.envelope;
+    float* __restrict lowBand = r.lowBand;
+    float* __restrict dcBefore = r.dcBefore;
+    float* __restrict out = r.out;
+
+    // The gain reduction, then the peak envelope of what it leaves:
+    // instant attack, a 50 ms release.
+    for (int i = 0; i < count; ++i)
+        out[i] = dry[i] * r.reductionGain[i];
+    Lanes env = st.outEnv;
+    for (int i = 0; i < 2 * len; i += 2)
+    {
+        const Lanes level = absOf (Lanes::load (out + i));
+        env = select (greater (level, env), level, onePole (env, level, k.envRelease.k, k.envRelease.rest));
+        env.store (envelope + i);
+    }
+    st.outEnv = env;
 
     // Colour grows with the reduction and is scaled by the signal's own
     // envelope. J^2 brings even harmonics (and a little DC, removed below),
-    // J^3 odd ones.
-    const Lanes a = k.colourPerCompressorDb * minOf (compDb, k.colourCapDb) + k.colourPerLimiterDb * minOf (limDb, k.colourCapDb);
-    const Lanes j = y / st.outEnv;
-    const Lanes shape = k.cubeWeight * (j * j * j) + k.squareWeight * (j * j);
-    y = select (greater (a, k.zero) && greater (st.outEnv, k.silentEnvelope), y + a * st.outEnv * shape, y);
+    // J^3 odd ones. Then the make-up.
+    // (Written with lanes, two pairs at a time: the compiler does not
+    // vectorise the choice by itself.)
+    const Lanes capDb = Lanes::splat (output::colourCapDb), perCompDb = Lanes::splat (output::colourPerCompressorDb),
+                perLimDb = Lanes::splat (output::colourPerLimiterDb), cubeWeight = Lanes::splat (output::cubeWeight),
+                squareWeight = Lanes::splat (output::squareWeight), zero = Lanes::splat (0.0f),
+                silent = Lanes::splat (output::silentEnvelope);
+    for (int i = 0; i < count; i += 4)
+    {
+        const Lanes y = Lanes::load4 (out + i), e = Lanes::load4 (envelope + i);
+        const Lanes a = perCompDb * minOf (Lanes::load4 (compDb + i), capDb) + perLimDb * minOf (Lanes::load4 (limDb + i), capDb);
+        const Lanes j = y / e;
+        const Lanes shape = cubeWeight * (j * j * j) + squareWeight * (j * j);
+        const Lanes coloured = select (greater (a, zero) && greater (e, silent), y + a * e * shape, y);
+        (coloured * Lanes::load4 (makeup + i)).store4 (out + i);
+    }
 
-    y = y * g;
-
-    st.lowBand = k.low.k * st.lowBand + k.low.rest * y;
-    const Lanes z = y + st.lowBand * (k.lowBandCube * st.lowBand * st.lowBand) * k.lowBandDrive;
+    // The saturated low band.
+    Lanes low = st.lowBand;
+    for (int i = 0; i < 2 * len; i += 2)
+    {
+        low = k.low.k * low + k.low.rest * Lanes::load (out + i);
+        low.store (lowBand + i);
+    }
+    st.lowBand = low;
+    for (int i = 0; i < count; ++i)
+    {
+        const float l = lowBand[i];
+        out[i] = out[i] + l * (output::lowBandCube * l * l) * output::lowBandDrive;
+    }
 
     // First-order DC blocker on the wet signal, then the dry/wet mix. With
     // mix = 0 the output is exactly x.
-    const Lanes out = x + (z - st.dcLevel - x) * mix;
-    st.dcLevel = k.dc.rest * z + k.dc.k * st.dcLevel;
-    return out;
+    Lanes dc = st.dcLevel;
+    for (int i = 0; i < 2 * len; i += 2)
+    {
+        dc.store (dcBefore + i);
+        dc = k.dc.rest * Lanes::load (out + i) + k.dc.k * dc;
+    }
+    st.dcLevel = dc;
+    for (int i = 0; i < count; ++i)
+        out[i] = dry[i] + (out[i] - dcBefore[i] - dry[i]) * mix[i];
 }
 
 } // namespace orvane

@@ -124,6 +124,9 @@ private:
 
     template <typename Math>
     void runCore (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
+    /** runCore on the widest lanes, with every step inlined and built for
+        AVX2: the same operations, in three-operand form. */
+    void runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneCorlithAudioProcessor)
 };

@@ -2,6 +2,7 @@
 // falls 3 dB per host block, and whether a key signal (a block peak above
 // -70 dBFS) arrived within the last two seconds.
 #include "processor/PluginProcessor.h"
+#include "processor/VectorOps.h"
 
 #include <cmath>
 #include <limits>
@@ -12,18 +13,41 @@ constexpr float levelFloorDb = -120.0f;
 constexpr float fallPerBlockDb = 3.0f;
 constexpr float keyThresholdDb = -70.0f;
 
+/** The larger of a running peak and a sample's magnitude, where that is
+    finite. */
+inline float largerFinite (float peak, float sample) noexcept
+{
+    const float magnitude = std::abs (sample);
+    return magnitude <= std::numeric_limits<float>::max() && magnitude > peak ? magnitude : peak;
+}
+
 float decayed (float levelDb) noexcept { return levelDb - fallPerBlockDb > levelFloorDb ? levelDb - fallPerBlockDb : levelFloorDb; }
 
 /** The largest finite magnitude in a channel. A NaN or infinite sample is no
-    level at all: one would otherwise hold the level at +Inf for good. */
+    level at all: one would otherwise hold the level at +Inf for good. Four
+    at a time where the lanes allow; the largest is the same in any order. */
 float finitePeak (const float* samples, int numSamples) noexcept
 {
     float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+#if ORVANE_SSE2
+    using V = orvane::vec::Sse2;
+    const auto magnitudeBits = V::bitsAsFloat (V::splatInt (0x7fffffff));
+    const auto infinity = V::splat (std::numeric_limits<float>::infinity());
+    auto peaks = V::zero();
+    for (; i + V::width <= numSamples; i += V::width)
     {
-        const float magnitude = std::abs (samples[i]);
-        peak = magnitude <= std::numeric_limits<float>::max() && magnitude > peak ? magnitude : peak;
+        const auto magnitude = V::bitAnd (V::load (samples + i), magnitudeBits);
+        // NaN and infinity fail the comparison and count as 0.
+        peaks = V::max (peaks, V::bitAnd (V::less (magnitude, infinity), magnitude));
     }
+    alignas (16) float lanes[V::width];
+    V::storeAligned (lanes, peaks);
+    for (float p : lanes)
+        peak = largerFinite (peak, p);
+#endif
+    for (; i < numSamples; ++i)
+        peak = largerFinite (peak, samples[i]);
     return peak;
 }
 } // namespace

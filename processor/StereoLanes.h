@@ -66,6 +66,9 @@ inline Lanes minOf (Lanes a, Lanes b) noexcept { return { _mm_min_ps (a.v, b.v) 
 inline Lanes absOf (Lanes a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 inline Lanes negated (Lanes a) noexcept { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
 
+/** The second pair of lanes (the next sample's channels) moved to the first. */
+inline Lanes upperPair (Lanes a) noexcept { return { _mm_movehl_ps (a.v, a.v) }; }
+
 /** Stereo link: both lanes take the larger of the two. */
 inline Lanes linked (Lanes a) noexcept { return { _mm_max_ps (a.v, _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 3, 0, 1))) }; }
 
