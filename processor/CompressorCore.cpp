@@ -210,9 +210,11 @@ void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> bloc
         runCoreForAvx2 (block, sidechain, chunkStart);
 }
 
-#if ORVANE_HAS_AVX2_PATHS
+#if ORVANE_HAS_AVX2_PATHS && !defined(_WIN32)
 // Only this function is built for AVX2; what it calls without inlining is
 // the common copy, so nothing built here can reach a processor without it.
+// (Not for Windows: MinGW's GCC cannot align a 32-byte spill on the stack
+// there, so the Windows module keeps the common build of the core.)
 __attribute__ ((target ("avx2"), flatten))
 #endif
 void OrvaneCorlithAudioProcessor::runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,

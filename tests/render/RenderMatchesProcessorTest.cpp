@@ -151,6 +151,13 @@ INSTANTIATE_TEST_SUITE_P (
     Renders, RenderMatchesProcessor,
     testing::Values (
         Case{ "factory preset, stereo, 48 kHz", 48000.0, 2, 512, "Drum Bus Smash", {}, {} },
+        Case{ "the first factory preset, which a fresh unit already has, 48 kHz",
+              48000.0,
+              2,
+              512,
+              "Init",
+              { { "compThr_1", "-10 dBu" } },
+              { { "compThr_1", 5.0f } } },
         Case{ "factory preset and host texts, mono, 44.1 kHz, odd blocks",
               44100.0,
               1,

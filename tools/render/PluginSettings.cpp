@@ -112,7 +112,9 @@ void selectProgram (juce::AudioPluginInstance& instance, int index, const juce::
         [&]
         {
             idle (instance);
-            return stateOf (instance)->getStringAttribute ("presetName") == name;
+            // A state that names no preset is the first one's ("Init"), and a
+            // fresh instance already on program 0 hears nothing new.
+            return stateOf (instance)->getStringAttribute ("presetName", "Init") == name;
         });
     if (!landed)
         throw RenderFailure (ExitCode::plugin, "the plug-in did not take the factory preset \"" + name + "\"");
