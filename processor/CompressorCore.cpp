@@ -19,8 +19,7 @@ constexpr int runLength = CoreBuffers::runLength;
 
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-/** The ramp's next len values, every `stride`-th place; a ramp that stands
-    still needs no stepping. */
+/** The ramp's next len values, every `stride`-th place. */
 void takeRamp (Ramp& ramp, float* dst, int len, int stride) noexcept
 {
     for (int i = 0; i < len; ++i)
@@ -55,12 +54,6 @@ void takeRampForBoth (Ramp& ramp, float* pairs, int len) noexcept
     for (int i = 0; i < len; ++i)
         pairs[2 * i] = pairs[2 * i + 1] = ramp.getNextValue();
 }
-
-/** A run of len channel pairs as whole groups of eight values: steps that
-    depend on one value alone run over these, so the compiler vectorises
-    them without a scalar tail. The buffers have room for the padding, which
-    is never used. */
-constexpr int wholeEights (int len) noexcept { return (2 * len + 7) & ~7; }
 
 /** The host-rate side-chain channel that keys one processed channel: its own
     channel, or channel 0 of a mono side-chain. Missing samples are silence. */
@@ -300,7 +293,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             if (!setup.compIn[c])
                 for (int i = 0; i < len; ++i)
                     b.makeup[2 * i + c] = 1.0f;
-        for (int i = 0; i < wholeEights (len); ++i)
+        for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
             b.wetMix[i] = b.power[i] * b.mix[i];
 
         interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, b.dry, len);
@@ -336,10 +329,10 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
         // Limiter detector: it sees what the compressor (by its follower,
         // in or out) and, with the compressor in, the make-up leave.
-        for (int i = 0; i < wholeEights (len); ++i)
+        for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
             b.compGain[i] = -b.compGr[i] * dbToNepers;
         Math::exp (b.compGain, 2 * len);
-        for (int i = 0; i < wholeEights (len); ++i)
+        for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
             b.limTarget[i] = std::abs (b.detector[i]) * b.compGain[i] * b.makeup[i];
         for (int i = 0; i < 2 * len; i += 2)
         {

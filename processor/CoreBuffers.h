@@ -4,12 +4,18 @@ namespace orvane
 {
 
 /** The core's working space for one run of samples, each quantity in a
-    buffer of its own. Steps that take two pairs at a time may write one
-    pair past an odd run's end. It is part of the processor, so the audio thread never
-    allocates it. Pairs hold channel 1 then channel 2, sample by sample. */
+    buffer of its own. Steps that depend on one value alone run over whole
+    groups of eight values and may write past a run's end, into room the
+    buffers have and nothing reads. It is part of the processor, so the
+    audio thread never allocates it. Pairs hold channel 1 then channel 2,
+    sample by sample. */
 struct CoreBuffers
 {
     static constexpr int runLength = 64;
+
+    /** A run of len channel pairs as whole groups of eight values: the
+        compiler vectorises the steps over these without a scalar tail. */
+    static constexpr int wholeEights (int len) noexcept { return (2 * len + 7) & ~7; }
 
     alignas (16) float power[2 * runLength]{};       // power ramp, the same for both channels
     alignas (16) float dry[2 * runLength]{};           // input pairs, non-finite samples as silence

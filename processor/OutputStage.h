@@ -6,6 +6,7 @@
 // channel pairs.
 
 #include "processor/ChannelSettings.h"
+#include "processor/CoreBuffers.h"
 #include "processor/DetectorSteps.h"
 
 namespace orvane
@@ -82,9 +83,7 @@ struct OutputRun
     the buffers must have room for the run rounded up to eight values. */
 inline void outputRun (OutputState& st, const OutputConstants& k, const OutputRun& r, int len) noexcept
 {
-    // Whole groups of eight values: the padding is never used, and the
-    // compiler needs no scalar tail.
-    const int count = (2 * len + 7) & ~7;
+    const int count = CoreBuffers::wholeEights (len);
     const float* __restrict dry = r.dry;
     const float* __restrict compDb = r.compDb;
     const float* __restrict limDb = r.limDb;

@@ -90,6 +90,21 @@ std::vector<Setting> drivenHard()
     return s;
 }
 
+/** A fresh instance at this rate, at its defaults or driven hard; null
+    (reported) if the bundle gives none. */
+std::unique_ptr<juce::AudioPluginInstance> instanceAt (PluginSession& session, Report& report, double rate, bool driven)
+{
+    auto instance = session.createInstance (rate, 512);
+    if (instance == nullptr)
+    {
+        report.check (false, "an instance at " + hz (rate), session.getError());
+        return nullptr;
+    }
+    if (driven)
+        applySettings (*instance, drivenHard());
+    return instance;
+}
+
 /** What a host can find wrong in a stream of output samples. */
 struct Scan
 {
@@ -490,11 +505,9 @@ void checkSilence (PluginSession& session, Report& report)
         bool silent = true;
         for (const bool driven : { false, true })
         {
-            auto instance = session.createInstance (rate, 512);
+            auto instance = instanceAt (session, report, rate, driven);
             if (instance == nullptr)
-                return report.check (false, "an instance at " + hz (rate), session.getError()), void();
-            if (driven)
-                applySettings (*instance, drivenHard());
+                return;
             start (*instance, rate, 512);
             const int latency = reportedLatency (*instance, rate);
             const Signal quiet ((size_t) instance->getTotalNumInputChannels(), std::vector<float> ((size_t) (rate * seconds)));
@@ -541,11 +554,9 @@ void checkHostileSignals (PluginSession& session, Report& report)
         juce::StringArray faults;
         for (const bool driven : { false, true })
         {
-            auto instance = session.createInstance (rate, 512);
+            auto instance = instanceAt (session, report, rate, driven);
             if (instance == nullptr)
-                return report.check (false, "an instance at " + hz (rate), session.getError()), void();
-            if (driven)
-                applySettings (*instance, drivenHard());
+                return;
             for (const auto& source : sources)
             {
                 start (*instance, rate, 512);
