@@ -11,6 +11,8 @@
 #include "processor/CoreSetup.h"
 #include "processor/MeterAccumulator.h"
 
+#include <type_traits>
+
 namespace
 {
 using namespace orvane;
@@ -157,26 +159,87 @@ void gateReductions (float* comp, float* lim, float* exponents, int len, LaneMas
     }
 }
 
-/** One section's followers over a run of target pairs, linked at the
-    targets and after the followers when `link`. */
-void runFollowers (const float* targets, float* reductions, int len, Lanes& grState, Lanes& grSlowState,
-                   const FollowerCoefficients& coefficients, Both autoRecovery, bool link) noexcept
+/** How many samples each half of a pass steps over: the compressor's run
+    (lanes 0-1) and the limiter's, which is the run before it. A half with
+    fewer samples (none before the first run or after the last) steps on
+    scratch values for the rest and gets back the state it had after its own
+    last sample. */
+struct PassLengths
+{
+    int comp, lim;
+
+    int common() const noexcept { return juce::jmin (comp, lim); }
+    int longer() const noexcept { return juce::jmax (comp, lim); }
+    /** The state after the pass: the shorter half's from `atCommon`, taken
+        after the samples both had. */
+    Lanes settle (Lanes atCommon, Lanes atEnd) const noexcept
+    {
+        return comp < lim ? lowerAndUpper (atCommon, atEnd) : lowerAndUpper (atEnd, atCommon);
+    }
+};
+
+/** Both sections' peak detectors in one pass: the compressor's of run t
+    (after its optional high-pass) in lanes 0-1, the limiter's of run t - 1
+    in lanes 2-3. Writes each envelope plus the silence floor over its
+    input, ready for the logarithm. */
+template <typename HighPass>
+void envelopePass (Lanes& env, const float* compDetector, float* compEnvelope, float* limEnvelope, PassLengths lengths,
+                   const PoleChoice& poles, HighPass highPass) noexcept
+{
+    const Lanes floor = Lanes::splat (silenceFloor), silence = Lanes::splat (0.0f);
+    Lanes e = env;
+    auto step = [&] (int i, auto compStepping)
+    {
+        Lanes rectified = silence;
+        if constexpr (decltype (compStepping)::value)
+            rectified = absOf (highPass (Lanes::load (compDetector + 2 * i)));
+        e = envelopeStep (e, rectified.withUpper (limEnvelope + 2 * i), poles);
+        const Lanes floored = e + floor;
+        floored.store (compEnvelope + 2 * i);
+        floored.storeUpper (limEnvelope + 2 * i);
+    };
+    int i = 0;
+    for (; i < lengths.common(); ++i)
+        step (i, std::true_type{});
+    const Lanes atCommon = e;
+    for (; i < lengths.comp; ++i)
+        step (i, std::true_type{});
+    for (; i < lengths.lim; ++i)
+        step (i, std::false_type{});
+    env = lengths.settle (atCommon, e);
+}
+
+/** Both sections' followers in one pass, the compressor's of run t in lanes
+    0-1 and the limiter's of run t - 1 in lanes 2-3, linked at the targets
+    and after the followers when `link`. */
+void followerPass (const float* compTargets, float* compReductions, const float* limTargets, float* limReductions,
+                   PassLengths lengths, Lanes& grState, Lanes& grSlowState, const FollowerCoefficients& coefficients,
+                   Both autoRecovery, bool link) noexcept
 {
     // Local copies stay in registers; the stores below could otherwise alias them.
     const auto c = coefficients;
     Lanes gr = grState, grSlow = grSlowState;
     auto run = [&] (auto step)
     {
-        for (int i = 0; i < len; ++i)
+        auto one = [&] (int i)
         {
-            Lanes target = Lanes::load (targets + 2 * i);
+            Lanes target = Lanes::load (compTargets + 2 * i).withUpper (limTargets + 2 * i);
             if (link)
                 target = linked (target);
             step (target);
             if (link)
                 gr = linked (gr);
-            gr.store (reductions + 2 * i);
-        }
+            gr.store (compReductions + 2 * i);
+            gr.storeUpper (limReductions + 2 * i);
+        };
+        int i = 0;
+        for (; i < lengths.common(); ++i)
+            one (i);
+        const Lanes grAtCommon = gr, grSlowAtCommon = grSlow;
+        for (; i < lengths.longer(); ++i)
+            one (i);
+        gr = lengths.settle (grAtCommon, gr);
+        grSlow = lengths.settle (grSlowAtCommon, grSlow);
     };
     if (autoRecovery == Both::all)
         run ([&] (Lanes t) { autoFollowerStep (gr, grSlow, t, c); });
@@ -254,98 +317,126 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         st[c]->channelMix.setTargetValue (values[c][ParamIndex::bypass] > 0.5f ? 0.0f : 1.0f);
     }
     const bool anyCompIn = setup.compIn[0] || setup.compIn[1], anyLimIn = setup.limIn[0] || setup.limIn[1];
-    const Lanes floor = Lanes::splat (silenceFloor), half = Lanes::splat (0.5f);
+    const Lanes half = Lanes::splat (0.5f);
 
-    // The running state of both channels as lanes.
+    // The running state of both channels as lanes; the two sections'
+    // detectors and followers step side by side, the compressor's in lanes
+    // 0-1 and the limiter's in lanes 2-3.
     Lanes hpOut = Lanes::of (st[0]->hpOut, st[1]->hpOut), hpIn = Lanes::of (st[0]->hpIn, st[1]->hpIn);
-    Lanes compEnv = Lanes::of (st[0]->compEnv, st[1]->compEnv), limEnv = Lanes::of (st[0]->limEnv, st[1]->limEnv);
-    Lanes compGr = Lanes::of (st[0]->compGr, st[1]->compGr), limGr = Lanes::of (st[0]->limGr, st[1]->limGr);
-    Lanes compGrSlow = Lanes::of (st[0]->compGrSlow, st[1]->compGrSlow), limGrSlow = Lanes::of (st[0]->limGrSlow, st[1]->limGrSlow);
+    Lanes env = Lanes::halves (Lanes::of (st[0]->compEnv, st[1]->compEnv), Lanes::of (st[0]->limEnv, st[1]->limEnv));
+    Lanes gr = Lanes::halves (Lanes::of (st[0]->compGr, st[1]->compGr), Lanes::of (st[0]->limGr, st[1]->limGr));
+    Lanes grSlow = Lanes::halves (Lanes::of (st[0]->compGrSlow, st[1]->compGrSlow), Lanes::of (st[0]->limGrSlow, st[1]->limGrSlow));
     OutputState outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv), Lanes::of (st[0]->lowBand, st[1]->lowBand),
                           Lanes::of (st[0]->dcLevel, st[1]->dcLevel) };
     MeterMaxima maxima;
 
-    auto& b = coreBuffers;
-    for (int start = 0; start < n; start += runLength)
+    // The compressor's detector and follower of run t step beside the
+    // limiter's of run t - 1 (which needs the compressor's whole run
+    // first): one pass of four lanes instead of two passes of two. The
+    // first pass has no limiter run, the last no compressor run. Each run
+    // has its own working space, taken in turn.
+    const int numRuns = (n + runLength - 1) / runLength;
+    auto runSamples = [n] (int r) { return r >= 0 && r * runLength < n ? juce::jmin (runLength, n - r * runLength) : 0; };
+    for (int t = 0; t <= numRuns && numRuns > 0; ++t)
     {
-        const int len = juce::jmin (runLength, n - start);
+        CoreBuffers& cur = coreBuffers[t & 1];
+        CoreBuffers& prev = coreBuffers[(t + 1) & 1];
+        const PassLengths lengths{ runSamples (t), runSamples (t - 1) };
+        const int start = t * runLength, prevStart = start - runLength;
 
-        // Inputs and ramps. A non-finite input enters as silence; the side-
-        // chain stays at the host rate, each of its samples keying
-        // oversampleFactor processed samples. Without a second channel its
-        // lane hears silence and is never kept.
-        takeRampForBoth (powerMix, b.power, len);
-        if (numCh == 2)
+        if (lengths.comp > 0)
         {
-            takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, b.makeup, len);
-            takeRampPairs (st[0]->channelMix, st[1]->channelMix, b.mix, len);
-        }
-        else
-        {
-            takeRamp (st[0]->makeupGain, b.makeup, len, 2);
-            takeRamp (st[0]->channelMix, b.mix, len, 2);
-            for (int i = 0; i < len; ++i)
-                b.makeup[2 * i + 1] = b.mix[2 * i + 1] = 0.0f;
-        }
-        // The make-up reaches the limiter and the output only while the
-        // compressor is in; otherwise it is exactly 1.
-        for (int c = 0; c < numCh; ++c)
-            if (!setup.compIn[c])
-                for (int i = 0; i < len; ++i)
-                    b.makeup[2 * i + c] = 1.0f;
-        for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
-            b.wetMix[i] = b.power[i] * b.mix[i];
-
-        interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, b.dry, len);
-        if (external)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < len; ++i)
-                    b.detector[2 * i + c] = c < numCh ? keys[c].at ((start + i) / oversampleFactor + chunkStart) : 0.0f;
-        }
-        else
-            std::copy (b.dry, b.dry + 2 * len, b.detector);
-
-        // Compressor detector: optional high-pass, then the peak envelope.
-        for (int i = 0; i < len; ++i)
-        {
-            const Lanes d = Lanes::load (b.detector + 2 * i);
-            Lanes s = d;
-            if (setup.highPassOn == Both::all)
-                s = highPassStep (hpOut, hpIn, d, setup.hpCoef);
-            else if (setup.highPassOn == Both::mixed)
-                s = highPassStep (hpOut, hpIn, d, setup.hpCoef, setup.highPass);
+            const int len = lengths.comp;
+            // Inputs and ramps. A non-finite input enters as silence; the
+            // side-chain stays at the host rate, each of its samples keying
+            // oversampleFactor processed samples. Without a second channel
+            // its lane hears silence and is never kept.
+            takeRampForBoth (powerMix, cur.power, len);
+            if (numCh == 2)
+            {
+                takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, cur.makeup, len);
+                takeRampPairs (st[0]->channelMix, st[1]->channelMix, cur.mix, len);
+            }
             else
-                hpIn = d; // hpOut stays 0
-            compEnv = envelopeStep (compEnv, absOf (s), setup.detectorPoles);
-            (compEnv + floor).store (b.compTarget + 2 * i);
-        }
-        if (setup.highPassOn == Both::none)
-            hpOut = Lanes::splat (0.0f);
-        if (anyCompIn)
-            Math::log (b.compTarget, 2 * len);
-        targetsFromLogs (b.compTarget, len, setup.compIn, setup.compThrDb, setup.compressorComputer);
-        runFollowers (b.compTarget, b.compGr, len, compGr, compGrSlow, setup.compFollower, setup.compAuto, link);
+            {
+                takeRamp (st[0]->makeupGain, cur.makeup, len, 2);
+                takeRamp (st[0]->channelMix, cur.mix, len, 2);
+                for (int i = 0; i < len; ++i)
+                    cur.makeup[2 * i + 1] = cur.mix[2 * i + 1] = 0.0f;
+            }
+            // The make-up reaches the limiter and the output only while the
+            // compressor is in; otherwise it is exactly 1.
+            for (int c = 0; c < numCh; ++c)
+                if (!setup.compIn[c])
+                    for (int i = 0; i < len; ++i)
+                        cur.makeup[2 * i + c] = 1.0f;
+            for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
+                cur.wetMix[i] = cur.power[i] * cur.mix[i];
 
-        // Limiter detector: it sees what the compressor (by its follower,
+            interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, cur.dry, len);
+            if (external)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < len; ++i)
+                        cur.detector[2 * i + c] = c < numCh ? keys[c].at ((start + i) / oversampleFactor + chunkStart) : 0.0f;
+            }
+            else
+                std::copy (cur.dry, cur.dry + 2 * len, cur.detector);
+        }
+
+        // The limiter's detector hears what the compressor (by its follower,
         // in or out) and, with the compressor in, the make-up leave.
-        for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
-            b.compGain[i] = -b.compGr[i] * dbToNepers;
-        Math::exp (b.compGain, 2 * len);
-        for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
-            b.limTarget[i] = std::abs (b.detector[i]) * b.compGain[i] * b.makeup[i];
-        for (int i = 0; i < 2 * len; i += 2)
+        if (lengths.lim > 0)
         {
-            limEnv = envelopeStep (limEnv, Lanes::load (b.limTarget + i), setup.detectorPoles);
-            (limEnv + floor).store (b.limTarget + i);
+            const int count = CoreBuffers::wholeEights (lengths.lim);
+            for (int i = 0; i < count; ++i)
+                prev.compGain[i] = -prev.compGr[i] * dbToNepers;
+            Math::exp (prev.compGain, 2 * lengths.lim);
+            for (int i = 0; i < count; ++i)
+                prev.limTarget[i] = std::abs (prev.detector[i]) * prev.compGain[i] * prev.makeup[i];
         }
-        if (anyLimIn)
-            Math::log (b.limTarget, 2 * len);
-        targetsFromLogs (b.limTarget, len, setup.limIn, setup.limThrDb, LimiterComputer{});
-        runFollowers (b.limTarget, b.limGr, len, limGr, limGrSlow, setup.limFollower, setup.limAuto, link);
 
-        // A section switched out keeps its follower running but counts for
-        // nothing from here on.
+        // Both peak detectors, the compressor's after its optional high-pass.
+        if (setup.highPassOn == Both::all)
+            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles,
+                          [&] (Lanes d) { return highPassStep (hpOut, hpIn, d, setup.hpCoef); });
+        else if (setup.highPassOn == Both::mixed)
+            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles,
+                          [&] (Lanes d) { return highPassStep (hpOut, hpIn, d, setup.hpCoef, setup.highPass); });
+        else
+        {
+            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles, [&] (Lanes d)
+                          {
+                              hpIn = d; // hpOut stays 0
+                              return d;
+                          });
+            hpOut = Lanes::splat (0.0f);
+        }
+
+        // Each section's levels through its gain computer, then both
+        // followers.
+        if (lengths.comp > 0)
+        {
+            if (anyCompIn)
+                Math::log (cur.compTarget, 2 * lengths.comp);
+            targetsFromLogs (cur.compTarget, lengths.comp, setup.compIn, setup.compThrDb, setup.compressorComputer);
+        }
+        if (lengths.lim > 0)
+        {
+            if (anyLimIn)
+                Math::log (prev.limTarget, 2 * lengths.lim);
+            targetsFromLogs (prev.limTarget, lengths.lim, setup.limIn, setup.limThrDb, LimiterComputer{});
+        }
+        followerPass (cur.compTarget, cur.compGr, prev.limTarget, prev.limGr, lengths, gr, grSlow, setup.bothFollowers,
+                      setup.bothAuto, link);
+
+        if (lengths.lim == 0)
+            continue;
+
+        // Run t - 1 is complete. A section switched out keeps its follower
+        // running but counts for nothing from here on.
+        const int len = lengths.lim;
+        auto& b = prev;
         gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInTwice, setup.limInTwice);
         Math::exp (b.reductionGain, 2 * len);
 
@@ -361,7 +452,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             if (i < 2 * len)
                 maxima.take (Lanes::load (b.compGr + i), Lanes::load (b.limGr + i), Lanes::load (b.mix + i), half);
         }
-        deinterleave (b.out, samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, len);
+        deinterleave (b.out, samples[0] + prevStart, numCh == 2 ? samples[1] + prevStart : nullptr, len);
     }
 
     // Keep the state, publish the readings of this call, then count it.
@@ -373,12 +464,12 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     };
     keep (&ChannelState::hpOut, hpOut);
     keep (&ChannelState::hpIn, hpIn);
-    keep (&ChannelState::compEnv, compEnv);
-    keep (&ChannelState::limEnv, limEnv);
-    keep (&ChannelState::compGr, compGr);
-    keep (&ChannelState::limGr, limGr);
-    keep (&ChannelState::compGrSlow, compGrSlow);
-    keep (&ChannelState::limGrSlow, limGrSlow);
+    keep (&ChannelState::compEnv, env);
+    keep (&ChannelState::limEnv, upperPair (env));
+    keep (&ChannelState::compGr, gr);
+    keep (&ChannelState::limGr, upperPair (gr));
+    keep (&ChannelState::compGrSlow, grSlow);
+    keep (&ChannelState::limGrSlow, upperPair (grSlow));
     keep (&ChannelState::outEnv, outState.outEnv);
     keep (&ChannelState::lowBand, outState.lowBand);
     keep (&ChannelState::dcLevel, outState.dcLevel);

@@ -42,6 +42,10 @@ struct CoreSetup
     Both highPassOn;
     FollowerCoefficients compFollower, limFollower;
     Both compAuto, limAuto;
+    // The compressor's followers (lanes 0-1) beside the limiter's (lanes 2-3),
+    // and which of the four lanes have auto recovery.
+    FollowerCoefficients bothFollowers;
+    Both bothAuto;
     CompressorComputer compressorComputer;
     bool compIn[2], limIn[2];
     float compThrDb[2], limThrDb[2];
@@ -66,6 +70,8 @@ struct CoreSetup
                          PoleChoice::of (slowAttack, pole (a.compSlowRelease, b.compSlowRelease)), LaneMask::of (a.compAuto, b.compAuto) };
         limFollower = { PoleChoice::of (pole (a.limAttack, b.limAttack), pole (a.limRelease, b.limRelease)),
                         PoleChoice::of (slowAttack, pole (a.limSlowRelease, b.limSlowRelease)), LaneMask::of (a.limAuto, b.limAuto) };
+        bothFollowers = FollowerCoefficients::halves (compFollower, limFollower);
+        bothAuto = compAuto == limAuto ? compAuto : Both::mixed;
     }
 };
 

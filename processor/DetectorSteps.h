@@ -35,6 +35,14 @@ struct PoleChoice
     {
         return { a, b, bitDifference (a.k, b.k), bitDifference (a.rest, b.rest) };
     }
+
+    /** low's lanes 0-1 beside high's, as Lanes::halves. */
+    static PoleChoice halves (const PoleChoice& low, const PoleChoice& high) noexcept
+    {
+        auto both = [] (const Pole& l, const Pole& h) { return Pole{ Lanes::halves (l.k, h.k), Lanes::halves (l.rest, h.rest) }; };
+        return { both (low.whenTrue, high.whenTrue), both (low.whenFalse, high.whenFalse), Lanes::halves (low.kFlip, high.kFlip),
+                 Lanes::halves (low.restFlip, high.restFlip) };
+    }
 };
 
 /** The pole to use: the first where the condition holds, else the second. */
@@ -110,6 +118,13 @@ struct FollowerCoefficients
 {
     PoleChoice fast, slow; // attack or release of the follower and of its slow companion
     LaneMask isAuto;
+
+    /** Two sections' followers side by side: low's in lanes 0-1, high's in 2-3. */
+    static FollowerCoefficients halves (const FollowerCoefficients& low, const FollowerCoefficients& high) noexcept
+    {
+        return { PoleChoice::halves (low.fast, high.fast), PoleChoice::halves (low.slow, high.slow),
+                 LaneMask::halves (low.isAuto, high.isAuto) };
+    }
 };
 
 /** Gain-reduction follower, in dB. With auto recovery ("a1", "a2") a slow

@@ -28,6 +28,13 @@ struct Lanes
         return { _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pair))) };
     }
     void store (float* pair) const noexcept { _mm_storel_epi64 (reinterpret_cast<__m128i*> (pair), _mm_castps_si128 (v)); }
+    /** Lanes 0-1 of `low` in lanes 0-1, lanes 0-1 of `high` in lanes 2-3:
+        two pairs that step side by side. */
+    static Lanes halves (Lanes low, Lanes high) noexcept { return { _mm_movelh_ps (low.v, high.v) }; }
+    /** These lanes 0-1 with a stored pair in lanes 2-3. */
+    Lanes withUpper (const float* pair) const noexcept { return { _mm_loadh_pi (v, reinterpret_cast<const __m64*> (pair)) }; }
+    /** Lanes 2-3 stored as a pair. */
+    void storeUpper (float* pair) const noexcept { _mm_storeh_pi (reinterpret_cast<__m64*> (pair), v); }
     float lane0() const noexcept { return _mm_cvtss_f32 (v); }
     float lane1() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
 };
@@ -47,7 +54,15 @@ struct LaneMask
     {
         return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, a ? -1 : 0, b ? -1 : 0)) };
     }
+    /** Lanes 0-1 of `low` and lanes 0-1 of `high`, as Lanes::halves. */
+    static LaneMask halves (LaneMask low, LaneMask high) noexcept { return { _mm_movelh_ps (low.m, high.m) }; }
 };
+
+/** Lanes 0-1 of `lowFrom` and lanes 2-3 of `upperFrom`. */
+inline Lanes lowerAndUpper (Lanes lowFrom, Lanes upperFrom) noexcept
+{
+    return { _mm_shuffle_ps (lowFrom.v, upperFrom.v, _MM_SHUFFLE (3, 2, 1, 0)) };
+}
 
 inline LaneMask greater (Lanes a, Lanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
 inline LaneMask greaterOrEqual (Lanes a, Lanes b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
