@@ -70,6 +70,11 @@ set_source_files_properties(
   ${PROJECT_SOURCE_DIR}/processor/BlockPipeline.cpp
   ${PROJECT_SOURCE_DIR}/processor/HalfBandOversampler.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# The core's steps over a run work out both sides of each choice and keep
+# one; nothing in it relies on floating-point traps, so the compiler may make
+# those choices vector selects (with traps assumed it keeps them as branches).
+set_source_files_properties(${PROJECT_SOURCE_DIR}/processor/CompressorCore.cpp
+  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math")
 
 # The eight-lane kernels are built for AVX2 in a file of their own and taken
 # only where the processor has it (processor/CpuFeatures.h).

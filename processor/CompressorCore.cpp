@@ -77,21 +77,18 @@ KeySource keySourceFor (const juce::AudioBuffer<float>* sidechain, int channel) 
 
 /** Replaces each value of a run of channel pairs by its section's target:
     the level above the threshold through the gain computer, or 0 where the
-    section is out. The values are natural logarithms of the envelopes; two
-    samples' pairs are done at once, a last odd pair on its own. */
+    section is out. The values are natural logarithms of the envelopes. Runs
+    over whole groups of eight values, which the compiler turns into vector
+    operations. */
 template <typename Computer>
-void targetsFromLogs (float* pairs, int len, const bool (&in)[2], const float (&thresholdDb)[2], Computer computer) noexcept
+void targetsFromLogs (float* __restrict pairs, int len, const PairPattern& in, const PairPattern& thresholdDb,
+                      const Computer& computer) noexcept
 {
-    const LaneMask inMask = LaneMask::twice (in[0], in[1]);
-    const Lanes thr = Lanes::twice (thresholdDb[0], thresholdDb[1]), toDb = Lanes::splat (dbPerNeper);
-    int i = 0;
-    for (; i + 2 <= len; i += 2)
-        keepWhere (inMask, computer (toDb * Lanes::load4 (pairs + 2 * i) - thr)).store4 (pairs + 2 * i);
-    for (; i < len; ++i)
-        for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < CoreBuffers::wholeEights (len); i += 8)
+        for (int lane = 0; lane < 8; ++lane)
         {
-            float& v = pairs[2 * i + c];
-            v = in[c] ? computer (Lanes::splat (dbPerNeper * v - thresholdDb[c])).lane0() : 0.0f;
+            const float target = computer (dbPerNeper * pairs[i + lane] - thresholdDb.v[lane], lane);
+            pairs[i + lane] = in.v[lane] != 0.0f ? target : 0.0f;
         }
 }
 
@@ -138,25 +135,19 @@ void deinterleave (const float* pairs, float* a, float* b, int len) noexcept
 
 /** A section switched out keeps its follower running but counts for nothing
     from here on: its reductions become 0. Leaves -(C + D) ln10/20 in
-    `exponents`, ready for the exponential. */
-void gateReductions (float* comp, float* lim, float* exponents, int len, LaneMask compIn, LaneMask limIn) noexcept
+    `exponents`, ready for the exponential. Over whole groups of eight. */
+void gateReductions (float* __restrict comp, float* __restrict lim, float* __restrict exponents, int len, const PairPattern& compIn,
+                     const PairPattern& limIn) noexcept
 {
-    const Lanes toNepers = Lanes::splat (dbToNepers);
-    int i = 0;
-    for (; i + 2 <= len; i += 2)
-    {
-        const Lanes c = keepWhere (compIn, Lanes::load4 (comp + 2 * i)), d = keepWhere (limIn, Lanes::load4 (lim + 2 * i));
-        c.store4 (comp + 2 * i);
-        d.store4 (lim + 2 * i);
-        (negated (c + d) * toNepers).store4 (exponents + 2 * i);
-    }
-    for (; i < len; ++i)
-    {
-        const Lanes c = keepWhere (compIn, Lanes::load (comp + 2 * i)), d = keepWhere (limIn, Lanes::load (lim + 2 * i));
-        c.store (comp + 2 * i);
-        d.store (lim + 2 * i);
-        (negated (c + d) * toNepers).store (exponents + 2 * i);
-    }
+    for (int i = 0; i < CoreBuffers::wholeEights (len); i += 8)
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            const float c = compIn.v[lane] != 0.0f ? comp[i + lane] : 0.0f;
+            const float d = limIn.v[lane] != 0.0f ? lim[i + lane] : 0.0f;
+            comp[i + lane] = c;
+            lim[i + lane] = d;
+            exponents[i + lane] = -(c + d) * dbToNepers;
+        }
 }
 
 /** How many samples each half of a pass steps over: the compressor's run
@@ -419,13 +410,13 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         {
             if (anyCompIn)
                 Math::log (cur.compTarget, 2 * lengths.comp);
-            targetsFromLogs (cur.compTarget, lengths.comp, setup.compIn, setup.compThrDb, setup.compressorComputer);
+            targetsFromLogs (cur.compTarget, lengths.comp, setup.compInLanes, setup.compThrDb, setup.compressorComputer);
         }
         if (lengths.lim > 0)
         {
             if (anyLimIn)
                 Math::log (prev.limTarget, 2 * lengths.lim);
-            targetsFromLogs (prev.limTarget, lengths.lim, setup.limIn, setup.limThrDb, LimiterComputer{});
+            targetsFromLogs (prev.limTarget, lengths.lim, setup.limInLanes, setup.limThrDb, LimiterComputer{});
         }
         followerPass (cur.compTarget, cur.compGr, prev.limTarget, prev.limGr, lengths, gr, grSlow, setup.bothFollowers,
                       setup.bothAuto, link);
@@ -437,7 +428,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         // running but counts for nothing from here on.
         const int len = lengths.lim;
         auto& b = prev;
-        gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInTwice, setup.limInTwice);
+        gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInLanes, setup.limInLanes);
         Math::exp (b.reductionGain, 2 * len);
 
         // Output stage and meters.

@@ -48,8 +48,8 @@ struct CoreSetup
     Both bothAuto;
     CompressorComputer compressorComputer;
     bool compIn[2], limIn[2];
-    float compThrDb[2], limThrDb[2];
-    LaneMask compInTwice, limInTwice; // two samples' pairs at once
+    PairPattern compInLanes, limInLanes; // 1 where the section is in, else 0
+    PairPattern compThrDb, limThrDb;
     OutputConstants out;
 
     /** a and b are the two channels' settings; a one-channel block passes
@@ -60,9 +60,10 @@ struct CoreSetup
           hpCoef (Lanes::splat (cornerCoefficient (controls::detectorHighPassHz, rate))),
           highPass (LaneMask::of (a.compHighPass, b.compHighPass)), highPassOn (bothOf (a.compHighPass, b.compHighPass)),
           compAuto (bothOf (a.compAuto, b.compAuto)),
-          limAuto (bothOf (a.limAuto, b.limAuto)), compressorComputer{ Lanes::twice (a.slope, b.slope) }, compIn{ a.compIn, b.compIn },
-          limIn{ a.limIn, b.limIn }, compThrDb{ a.compThrDb, b.compThrDb }, limThrDb{ a.limThrDb, b.limThrDb },
-          compInTwice (LaneMask::twice (a.compIn, b.compIn)), limInTwice (LaneMask::twice (a.limIn, b.limIn)), out (rate)
+          limAuto (bothOf (a.limAuto, b.limAuto)), compressorComputer{ PairPattern::of (a.slope, b.slope) }, compIn{ a.compIn, b.compIn },
+          limIn{ a.limIn, b.limIn }, compInLanes (PairPattern::of (a.compIn ? 1.0f : 0.0f, b.compIn ? 1.0f : 0.0f)),
+          limInLanes (PairPattern::of (a.limIn ? 1.0f : 0.0f, b.limIn ? 1.0f : 0.0f)), compThrDb (PairPattern::of (a.compThrDb, b.compThrDb)),
+          limThrDb (PairPattern::of (a.limThrDb, b.limThrDb)), out (rate)
     {
         const Pole slowAttack = Pole::of (Lanes::splat (coefficientOf (detector::slowFollowerAttackSeconds, rate)));
         auto pole = [] (float forA, float forB) { return Pole::of (Lanes::of (forA, forB)); };

@@ -86,30 +86,46 @@ inline Lanes highPassStep (Lanes& hpOut, Lanes& hpIn, Lanes d, Lanes hpCoef) noe
     (about -240 dBFS, far below any threshold). */
 constexpr float silenceFloor = 1e-12f;
 
+/** One value per channel as four channel pairs: what a step over whole
+    groups of eight values (CoreBuffers.h) takes lane by lane. */
+struct PairPattern
+{
+    alignas (32) float v[8];
+
+    static PairPattern of (float a, float b) noexcept { return { { a, b, a, b, a, b, a, b } }; }
+};
+
 /** Compressor gain computer: u is the envelope level above the threshold.
     The knee is 10 dB wide, centred on the threshold, and meets the straight
-    part at u = +-5 dB. */
+    part at u = +-5 dB. Both sides are worked out and one is kept, so a run
+    of them becomes vector operations. */
 struct CompressorComputer
 {
-    Lanes slope;
+    PairPattern slope;
 
-    Lanes operator() (Lanes u) const noexcept
+    float operator() (float u, int lane) const noexcept
     {
-        const Lanes two = Lanes::splat (2.0f), five = Lanes::splat (5.0f);
-        const Lanes twoU = two * u;
-        const Lanes knee = slope * ((u + five) * (u + five)) / Lanes::splat (20.0f);
-        return select (greaterOrEqual (twoU, Lanes::splat (10.0f)), slope * u, keepWhere (greater (twoU, Lanes::splat (-10.0f)), knee));
+        const float twoU = 2.0f * u;
+        const float knee = slope.v[lane] * ((u + 5.0f) * (u + 5.0f)) / 20.0f;
+        const float straight = slope.v[lane] * u;
+        // Both comparisons are made whatever their outcome, so the choice
+        // needs no branch.
+        const bool inKnee = twoU > -10.0f, aboveKnee = twoU >= 10.0f;
+        const float kneeOrNone = inKnee ? knee : 0.0f;
+        return aboveKnee ? straight : kneeOrNone;
     }
 };
 
 /** Limiter gain computer: a 1 dB knee and a slope of 0.995 (200:1). */
 struct LimiterComputer
 {
-    Lanes operator() (Lanes u) const noexcept
+    float operator() (float u, int) const noexcept
     {
-        const Lanes halfDb = Lanes::splat (0.5f);
-        const Lanes knee = Lanes::splat (0.995f * 0.5f) * ((u + halfDb) * (u + halfDb));
-        return select (greaterOrEqual (u, halfDb), Lanes::splat (0.995f) * u, keepWhere (greater (u, Lanes::splat (-0.5f)), knee));
+        const float knee = (0.995f * 0.5f) * ((u + 0.5f) * (u + 0.5f));
+        const float straight = 0.995f * u;
+        const bool inKnee = u > -0.5f, aboveKnee = u >= 0.5f;
+        const float kneeOrNone = inKnee ? knee : 0.0f;
+        return aboveKnee ? straight : kneeOrNone;
     }
 };
 
