@@ -110,20 +110,18 @@ inline void outputRun (OutputState& st, const OutputConstants& k, const OutputRu
     // Colour grows with the reduction and is scaled by the signal's own
     // envelope. J^2 brings even harmonics (and a little DC, removed below),
     // J^3 odd ones. Then the make-up.
-    // (Written with lanes, two pairs at a time: the compiler does not
-    // vectorise the choice by itself.)
-    const Lanes capDb = Lanes::splat (output::colourCapDb), perCompDb = Lanes::splat (output::colourPerCompressorDb),
-                perLimDb = Lanes::splat (output::colourPerLimiterDb), cubeWeight = Lanes::splat (output::cubeWeight),
-                squareWeight = Lanes::splat (output::squareWeight), zero = Lanes::splat (0.0f),
-                silent = Lanes::splat (output::silentEnvelope);
-    for (int i = 0; i < count; i += 4)
+    for (int i = 0; i < count; ++i)
     {
-        const Lanes y = Lanes::load4 (out + i), e = Lanes::load4 (envelope + i);
-        const Lanes a = perCompDb * minOf (Lanes::load4 (compDb + i), capDb) + perLimDb * minOf (Lanes::load4 (limDb + i), capDb);
-        const Lanes j = y / e;
-        const Lanes shape = cubeWeight * (j * j * j) + squareWeight * (j * j);
-        const Lanes coloured = select (greater (a, zero) && greater (e, silent), y + a * e * shape, y);
-        (coloured * Lanes::load4 (makeup + i)).store4 (out + i);
+        const float y = out[i], e = envelope[i];
+        const float c = compDb[i] < output::colourCapDb ? compDb[i] : output::colourCapDb;
+        const float d = limDb[i] < output::colourCapDb ? limDb[i] : output::colourCapDb;
+        const float a = output::colourPerCompressorDb * c + output::colourPerLimiterDb * d;
+        const float j = y / e;
+        const float shape = output::cubeWeight * (j * j * j) + output::squareWeight * (j * j);
+        const float coloured = y + a * e * shape;
+        // Both tests are made, so the choice needs no branch.
+        const bool colours = (a > 0.0f) & (e > output::silentEnvelope);
+        out[i] = (colours ? coloured : y) * makeup[i];
     }
 
     // The saturated low band.
