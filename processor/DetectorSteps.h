@@ -152,9 +152,10 @@ inline void followerStep (Lanes& gr, Lanes& grSlow, Lanes target, const Follower
     const auto p = pick (greater (target, gr), c.fast);
     const Lanes fast = onePole (gr, target, p.k, p.rest);
     const auto q = pick (greater (target, grSlow), c.slow);
-    const Lanes slow = onePole (grSlow, target, q.k, q.rest);
-    grSlow = keepWhere (c.isAuto, slow);
-    gr = select (c.isAuto, maxOf (slow, fast), fast);
+    grSlow = keepWhere (c.isAuto, onePole (grSlow, target, q.k, q.rest));
+    // Where the slow follower is held at 0 this leaves the fast one as it
+    // is: targets are never negative, so neither is the follower.
+    gr = maxOf (grSlow, fast);
 }
 
 /** The same where every channel has auto recovery. */
