@@ -12,6 +12,7 @@
 #include "processor/MeterAccumulator.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -28,33 +29,51 @@ void takeRamp (Ramp& ramp, float* dst, int len, int stride) noexcept
         dst[i * stride] = ramp.getNextValue();
 }
 
+/** Fills a whole ramp buffer with one channel pair unless it holds that
+    pair already; returns whether it wrote. */
+bool holdPair (float* pairs, CoreBuffers::HeldPair& held, float a, float b) noexcept
+{
+    if (held.is (a, b))
+        return false;
+    const Lanes both = Lanes::twice (a, b);
+    for (int i = 0; i < 2 * runLength; i += 4)
+        both.store4 (pairs + i);
+    held = { true, a, b };
+    return true;
+}
+
 /** Both channels' ramps as channel pairs. Ramps that stand still (nearly
-    always) are a constant pair, written two pairs at a time. */
-void takeRampPairs (Ramp& first, Ramp& second, float* pairs, int len) noexcept
+    always) are a constant pair, `standing` maps their values to the pair
+    kept (and must be the same mapping from call to call); moving ramps are
+    taken value by value and `moving` applied to each pair. Returns whether
+    the buffer changed. */
+template <typename Standing, typename Moving>
+bool takeRampPairs (Ramp& first, Ramp& second, float* pairs, CoreBuffers::HeldPair& held, int len, Standing standing,
+                    Moving moving) noexcept
 {
     if (!first.isSmoothing() && !second.isSmoothing())
     {
-        const Lanes both = Lanes::twice (first.getTargetValue(), second.getTargetValue());
-        for (int i = 0; i < 2 * len; i += 4)
-            both.store4 (pairs + i);
-        return;
+        const auto [a, b] = standing (first.getTargetValue(), second.getTargetValue());
+        return holdPair (pairs, held, a, b);
     }
+    held.valid = false;
     takeRamp (first, pairs, len, 2);
     takeRamp (second, pairs + 1, len, 2);
+    for (int i = 0; i < len; ++i)
+        moving (pairs + 2 * i);
+    return true;
 }
 
-/** One ramp for both channels, as channel pairs. */
-void takeRampForBoth (Ramp& ramp, float* pairs, int len) noexcept
+/** One ramp for both channels, as channel pairs; returns whether the buffer
+    changed. */
+bool takeRampForBoth (Ramp& ramp, float* pairs, CoreBuffers::HeldPair& held, int len) noexcept
 {
     if (!ramp.isSmoothing())
-    {
-        const Lanes both = Lanes::splat (ramp.getTargetValue());
-        for (int i = 0; i < 2 * len; i += 4)
-            both.store4 (pairs + i);
-        return;
-    }
+        return holdPair (pairs, held, ramp.getTargetValue(), ramp.getTargetValue());
+    held.valid = false;
     for (int i = 0; i < len; ++i)
         pairs[2 * i] = pairs[2 * i + 1] = ramp.getNextValue();
+    return true;
 }
 
 /** The host-rate side-chain channel that keys one processed channel: its own
@@ -342,27 +361,47 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             // side-chain stays at the host rate, each of its samples keying
             // oversampleFactor processed samples. Without a second channel
             // its lane hears silence and is never kept.
-            takeRampForBoth (powerMix, cur.power, len);
+            bool rampsChanged = takeRampForBoth (powerMix, cur.power, cur.powerHeld, len);
             if (numCh == 2)
             {
-                takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, cur.makeup, len);
-                takeRampPairs (st[0]->channelMix, st[1]->channelMix, cur.mix, len);
+                // The make-up reaches the limiter and the output only while
+                // the compressor is in; otherwise it is exactly 1.
+                const bool compIn0 = setup.compIn[0], compIn1 = setup.compIn[1];
+                auto makeupOrOne = [compIn0, compIn1] (float a, float b)
+                { return std::pair<float, float> (compIn0 ? a : 1.0f, compIn1 ? b : 1.0f); };
+                takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, cur.makeup, cur.makeupHeld, len, makeupOrOne,
+                               [compIn0, compIn1] (float* pair)
+                               {
+                                   if (!compIn0)
+                                       pair[0] = 1.0f;
+                                   if (!compIn1)
+                                       pair[1] = 1.0f;
+                               });
+                auto asTheyAre = [] (float a, float b) { return std::pair<float, float> (a, b); };
+                rampsChanged |= takeRampPairs (st[0]->channelMix, st[1]->channelMix, cur.mix, cur.mixHeld, len, asTheyAre, [] (float*) {});
             }
             else
             {
+                cur.makeupHeld.valid = cur.mixHeld.valid = false;
+                rampsChanged = true;
                 takeRamp (st[0]->makeupGain, cur.makeup, len, 2);
                 takeRamp (st[0]->channelMix, cur.mix, len, 2);
                 for (int i = 0; i < len; ++i)
+                {
+                    if (!setup.compIn[0])
+                        cur.makeup[2 * i] = 1.0f;
                     cur.makeup[2 * i + 1] = cur.mix[2 * i + 1] = 0.0f;
+                }
             }
-            // The make-up reaches the limiter and the output only while the
-            // compressor is in; otherwise it is exactly 1.
-            for (int c = 0; c < numCh; ++c)
-                if (!setup.compIn[c])
-                    for (int i = 0; i < len; ++i)
-                        cur.makeup[2 * i + c] = 1.0f;
-            for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
-                cur.wetMix[i] = cur.power[i] * cur.mix[i];
+            // Power times mix, over the whole buffer while both hold still.
+            const bool bothHeld = cur.powerHeld.valid && cur.mixHeld.valid;
+            if (rampsChanged || !cur.wetMixHeld)
+            {
+                const int count = bothHeld ? 2 * runLength : CoreBuffers::wholeEights (len);
+                for (int i = 0; i < count; ++i)
+                    cur.wetMix[i] = cur.power[i] * cur.mix[i];
+            }
+            cur.wetMixHeld = bothHeld;
 
             interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, cur.dry, len);
             if (external)

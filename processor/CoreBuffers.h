@@ -13,6 +13,17 @@ struct CoreBuffers
 {
     static constexpr int runLength = 64;
 
+    /** The one channel pair a ramp's buffer holds from end to end, when it
+        does: a ramp that stands still is written only when its value
+        changes. */
+    struct HeldPair
+    {
+        bool valid = false;
+        float first = 0.0f, second = 0.0f;
+
+        bool is (float a, float b) const noexcept { return valid && first == a && second == b; }
+    };
+
     /** A run of len channel pairs as whole groups of eight values: the
         compiler vectorises the steps over these without a scalar tail. */
     static constexpr int wholeEights (int len) noexcept { return (2 * len + 7) & ~7; }
@@ -33,6 +44,9 @@ struct CoreBuffers
     alignas (16) float lowBand[2 * runLength]{};       // its low band after each sample
     alignas (16) float dcBefore[2 * runLength]{};      // its DC level before each sample
     alignas (16) float out[2 * runLength]{};           // output pairs, and the wet signal on the way
+
+    HeldPair powerHeld, makeupHeld, mixHeld;
+    bool wetMixHeld = false; // wetMix is power times mix from end to end
 };
 
 } // namespace orvane
