@@ -10,6 +10,7 @@
 #include "processor/BlockMath.h"
 #include "processor/CoreSetup.h"
 #include "processor/MeterAccumulator.h"
+#include "processor/PairedPasses.h"
 
 #include <type_traits>
 #include <utility>
@@ -169,100 +170,6 @@ void gateReductions (float* __restrict comp, float* __restrict lim, float* __res
         }
 }
 
-/** How many samples each half of a pass steps over: the compressor's run
-    (lanes 0-1) and the limiter's, which is the run before it. A half with
-    fewer samples (none before the first run or after the last) steps on
-    scratch values for the rest and gets back the state it had after its own
-    last sample. */
-struct PassLengths
-{
-    int comp, lim;
-
-    int common() const noexcept { return juce::jmin (comp, lim); }
-    int longer() const noexcept { return juce::jmax (comp, lim); }
-    /** The state after the pass: the shorter half's from `atCommon`, taken
-        after the samples both had. */
-    Lanes settle (Lanes atCommon, Lanes atEnd) const noexcept
-    {
-        return comp < lim ? lowerAndUpper (atCommon, atEnd) : lowerAndUpper (atEnd, atCommon);
-    }
-};
-
-/** Both sections' peak detectors in one pass: the compressor's of run t
-    (after its optional high-pass) in lanes 0-1, the limiter's of run t - 1
-    in lanes 2-3. Writes each envelope plus the silence floor over its
-    input, ready for the logarithm. */
-template <typename HighPass>
-void envelopePass (Lanes& env, const float* compDetector, float* compEnvelope, float* limEnvelope, PassLengths lengths,
-                   const PoleChoice& poles, HighPass highPass) noexcept
-{
-    const Lanes floor = Lanes::splat (silenceFloor), silence = Lanes::splat (0.0f);
-    Lanes e = env;
-    auto step = [&] (int i, auto compStepping)
-    {
-        Lanes rectified = silence;
-        if constexpr (decltype (compStepping)::value)
-            rectified = absOf (highPass (Lanes::load (compDetector + 2 * i)));
-        e = envelopeStep (e, rectified.withUpper (limEnvelope + 2 * i), poles);
-        const Lanes floored = e + floor;
-        floored.store (compEnvelope + 2 * i);
-        floored.storeUpper (limEnvelope + 2 * i);
-    };
-    int i = 0;
-    for (; i < lengths.common(); ++i)
-        step (i, std::true_type{});
-    const Lanes atCommon = e;
-    for (; i < lengths.comp; ++i)
-        step (i, std::true_type{});
-    for (; i < lengths.lim; ++i)
-        step (i, std::false_type{});
-    env = lengths.settle (atCommon, e);
-}
-
-/** Both sections' followers in one pass, the compressor's of run t in lanes
-    0-1 and the limiter's of run t - 1 in lanes 2-3, linked at the targets
-    and after the followers when `link`. */
-void followerPass (const float* compTargets, float* compReductions, const float* limTargets, float* limReductions,
-                   PassLengths lengths, Lanes& grState, Lanes& grSlowState, const FollowerCoefficients& coefficients,
-                   Both autoRecovery, bool link) noexcept
-{
-    // Local copies stay in registers; the stores below could otherwise alias them.
-    const auto c = coefficients;
-    Lanes gr = grState, grSlow = grSlowState;
-    auto run = [&] (auto step)
-    {
-        auto one = [&] (int i)
-        {
-            Lanes target = Lanes::load (compTargets + 2 * i).withUpper (limTargets + 2 * i);
-            if (link)
-                target = linked (target);
-            step (target);
-            if (link)
-                gr = linked (gr);
-            gr.store (compReductions + 2 * i);
-            gr.storeUpper (limReductions + 2 * i);
-        };
-        int i = 0;
-        for (; i < lengths.common(); ++i)
-            one (i);
-        const Lanes grAtCommon = gr, grSlowAtCommon = grSlow;
-        for (; i < lengths.longer(); ++i)
-            one (i);
-        gr = lengths.settle (grAtCommon, gr);
-        grSlow = lengths.settle (grSlowAtCommon, grSlow);
-    };
-    if (autoRecovery == Both::all)
-        run ([&] (Lanes t) { autoFollowerStep (gr, grSlow, t, c); });
-    else if (autoRecovery == Both::none)
-    {
-        grSlow = Lanes::splat (0.0f);
-        run ([&] (Lanes t) { plainFollowerStep (gr, t, c); });
-    }
-    else
-        run ([&] (Lanes t) { followerStep (gr, grSlow, t, c); });
-    grState = gr;
-    grSlowState = grSlow;
-}
 } // namespace
 
 void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain,
@@ -336,27 +243,31 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     Lanes env = Lanes::halves (Lanes::of (st[0]->compEnv, st[1]->compEnv), Lanes::of (st[0]->limEnv, st[1]->limEnv));
     Lanes gr = Lanes::halves (Lanes::of (st[0]->compGr, st[1]->compGr), Lanes::of (st[0]->limGr, st[1]->limGr));
     Lanes grSlow = Lanes::halves (Lanes::of (st[0]->compGrSlow, st[1]->compGrSlow), Lanes::of (st[0]->limGrSlow, st[1]->limGrSlow));
-    OutputState outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv), Lanes::of (st[0]->lowBand, st[1]->lowBand),
-                          Lanes::of (st[0]->dcLevel, st[1]->dcLevel) };
+    OutputState outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv),
+                          Lanes::halves (Lanes::of (st[0]->lowBand, st[1]->lowBand), Lanes::of (st[0]->dcLevel, st[1]->dcLevel)) };
     MeterMaxima maxima;
 
-    // The compressor's detector and follower of run t step beside the
-    // limiter's of run t - 1 (which needs the compressor's whole run
-    // first): one pass of four lanes instead of two passes of two. The
-    // first pass has no limiter run, the last no compressor run. Each run
-    // has its own working space, taken in turn.
+    // The core works on three runs at once. In pass t the compressor's
+    // detector and follower of run t step beside the limiter's of run t - 1
+    // (which needs the compressor's whole run first), and the output stage's
+    // low band of run t - 1 beside the DC level of run t - 2 (which needs
+    // that run's saturated low band): passes of four lanes instead of two.
+    // The first passes have no earlier runs, the last no later ones. Each
+    // run has its own working space, taken in turn.
     const int numRuns = (n + runLength - 1) / runLength;
     auto runSamples = [n] (int r) { return r >= 0 && r * runLength < n ? juce::jmin (runLength, n - r * runLength) : 0; };
-    for (int t = 0; t <= numRuns && numRuns > 0; ++t)
+    for (int t = 0; t < numRuns + 2 && numRuns > 0; ++t)
     {
-        CoreBuffers& cur = coreBuffers[t & 1];
-        CoreBuffers& prev = coreBuffers[(t + 1) & 1];
+        CoreBuffers& cur = coreBuffers[t % 3];
+        CoreBuffers& prev = coreBuffers[(t + 2) % 3];
+        CoreBuffers& older = coreBuffers[(t + 1) % 3];
         const PassLengths lengths{ runSamples (t), runSamples (t - 1) };
-        const int start = t * runLength, prevStart = start - runLength;
+        const PassLengths outputLengths{ runSamples (t - 1), runSamples (t - 2) };
+        const int start = t * runLength, olderStart = start - 2 * runLength;
 
-        if (lengths.comp > 0)
+        if (lengths.lower > 0)
         {
-            const int len = lengths.comp;
+            const int len = lengths.lower;
             // Inputs and ramps. A non-finite input enters as silence; the
             // side-chain stays at the host rate, each of its samples keying
             // oversampleFactor processed samples. Without a second channel
@@ -416,12 +327,12 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
         // The limiter's detector hears what the compressor (by its follower,
         // in or out) and, with the compressor in, the make-up leave.
-        if (lengths.lim > 0)
+        if (lengths.upper > 0)
         {
-            const int count = CoreBuffers::wholeEights (lengths.lim);
+            const int count = CoreBuffers::wholeEights (lengths.upper);
             for (int i = 0; i < count; ++i)
                 prev.compGain[i] = -prev.compGr[i] * dbToNepers;
-            Math::exp (prev.compGain, 2 * lengths.lim);
+            Math::exp (prev.compGain, 2 * lengths.upper);
             for (int i = 0; i < count; ++i)
                 prev.limTarget[i] = std::abs (prev.detector[i]) * prev.compGain[i] * prev.makeup[i];
         }
@@ -445,44 +356,53 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
         // Each section's levels through its gain computer, then both
         // followers.
-        if (lengths.comp > 0)
+        if (lengths.lower > 0)
         {
             if (anyCompIn)
-                Math::log (cur.compTarget, 2 * lengths.comp);
-            targetsFromLogs (cur.compTarget, lengths.comp, setup.compInLanes, setup.compThrDb, setup.compressorComputer);
+                Math::log (cur.compTarget, 2 * lengths.lower);
+            targetsFromLogs (cur.compTarget, lengths.lower, setup.compInLanes, setup.compThrDb, setup.compressorComputer);
         }
-        if (lengths.lim > 0)
+        if (lengths.upper > 0)
         {
             if (anyLimIn)
-                Math::log (prev.limTarget, 2 * lengths.lim);
-            targetsFromLogs (prev.limTarget, lengths.lim, setup.limInLanes, setup.limThrDb, LimiterComputer{});
+                Math::log (prev.limTarget, 2 * lengths.upper);
+            targetsFromLogs (prev.limTarget, lengths.upper, setup.limInLanes, setup.limThrDb, LimiterComputer{});
         }
         followerPass (cur.compTarget, cur.compGr, prev.limTarget, prev.limGr, lengths, gr, grSlow, setup.bothFollowers,
                       setup.bothAuto, link);
 
-        if (lengths.lim == 0)
-            continue;
-
-        // Run t - 1 is complete. A section switched out keeps its follower
-        // running but counts for nothing from here on.
-        const int len = lengths.lim;
-        auto& b = prev;
-        gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInLanes, setup.limInLanes);
-        Math::exp (b.reductionGain, 2 * len);
-
-        // Output stage and meters.
-        const OutputRun run{ b.dry,     b.reductionGain, b.compGr,  b.limGr,    b.makeup,
-                             b.wetMix,  b.envelope,      b.lowBand, b.dcBefore, b.out };
-        outputRun (outState, setup.out, run, len);
-        if (powerOn)
+        // Run t - 1's reductions are complete. A section switched out keeps
+        // its follower running but counts for nothing from here on. Then
+        // the output stage up to its low band, and the meters.
+        const OutputRun prevRun{ prev.dry,    prev.reductionGain, prev.compGr,  prev.limGr,    prev.makeup,
+                                 prev.wetMix, prev.envelope,      prev.lowBand, prev.dcBefore, prev.out };
+        if (lengths.upper > 0)
         {
-            int i = 0;
-            for (; i + 4 <= 2 * len; i += 4)
-                maxima.take (Lanes::load4 (b.compGr + i), Lanes::load4 (b.limGr + i), Lanes::load4 (b.mix + i), half);
-            if (i < 2 * len)
-                maxima.take (Lanes::load (b.compGr + i), Lanes::load (b.limGr + i), Lanes::load (b.mix + i), half);
+            const int len = lengths.upper;
+            gateReductions (prev.compGr, prev.limGr, prev.reductionGain, len, setup.compInLanes, setup.limInLanes);
+            Math::exp (prev.reductionGain, 2 * len);
+            colourRun (outState.outEnv, setup.out, prevRun, len);
+            if (powerOn)
+            {
+                int i = 0;
+                for (; i + 4 <= 2 * len; i += 4)
+                    maxima.take (Lanes::load4 (prev.compGr + i), Lanes::load4 (prev.limGr + i), Lanes::load4 (prev.mix + i), half);
+                if (i < 2 * len)
+                    maxima.take (Lanes::load (prev.compGr + i), Lanes::load (prev.limGr + i), Lanes::load (prev.mix + i), half);
+            }
         }
-        deinterleave (b.out, samples[0] + prevStart, numCh == 2 ? samples[1] + prevStart : nullptr, len);
+
+        // Run t - 1's low band beside run t - 2's DC level; then run t - 1
+        // takes its saturated low band, and run t - 2 is mixed and out.
+        lowBandAndDcPass (outState.lowAndDc, setup.out.lowAndDc, prev.out, prev.lowBand, older.out, older.dcBefore, outputLengths);
+        if (outputLengths.lower > 0)
+            saturateRun (prevRun, outputLengths.lower);
+        if (outputLengths.upper > 0)
+        {
+            const int len = outputLengths.upper;
+            mixRun ({ older.dry, nullptr, nullptr, nullptr, nullptr, older.wetMix, nullptr, nullptr, older.dcBefore, older.out }, len);
+            deinterleave (older.out, samples[0] + olderStart, numCh == 2 ? samples[1] + olderStart : nullptr, len);
+        }
     }
 
     // Keep the state, publish the readings of this call, then count it.
@@ -501,8 +421,8 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     keep (&ChannelState::compGrSlow, grSlow);
     keep (&ChannelState::limGrSlow, upperPair (grSlow));
     keep (&ChannelState::outEnv, outState.outEnv);
-    keep (&ChannelState::lowBand, outState.lowBand);
-    keep (&ChannelState::dcLevel, outState.dcLevel);
+    keep (&ChannelState::lowBand, outState.lowAndDc);
+    keep (&ChannelState::dcLevel, upperPair (outState.lowAndDc));
 
     maxima.foldPairs();
     MeterMaxima::publish (grReadings[0], maxima.total.lane0(), maxima.comp.lane0(), maxima.lim.lane0());

@@ -39,28 +39,31 @@ constexpr float lowBandDrive = 8.0f;
 constexpr double dcHz = 5.0;
 } // namespace output
 
-/** The output stage's filter states for a pair of channels. */
+/** The output stage's filter states for a pair of channels: the output
+    envelope, and the low band (lanes 0-1) beside the DC level (lanes 2-3),
+    which step in one pass. */
 struct OutputState
 {
-    Lanes outEnv, lowBand, dcLevel;
+    Lanes outEnv, lowAndDc;
 };
 
 /** The output stage's filter coefficients as lanes, worked out once per
     set-up. */
 struct OutputConstants
 {
-    Pole envRelease, low, dc;
+    Pole envRelease, lowAndDc;
 
     explicit OutputConstants (double rate) noexcept
         : envRelease (Pole::of (Lanes::splat (coefficientOf (output::envelopeReleaseSeconds, rate)))),
-          low (Pole::of (Lanes::splat (cornerCoefficient (output::lowBandHz, rate)))),
-          dc (Pole::of (Lanes::splat (cornerCoefficient (output::dcHz, rate))))
+          lowAndDc (Pole::of (Lanes::halves (Lanes::splat (cornerCoefficient (output::lowBandHz, rate)),
+                                             Lanes::splat (cornerCoefficient (output::dcHz, rate)))))
     {
     }
 };
 
 /** The output stage's working space for one run: each quantity in a buffer
-    of its own, as channel pairs. */
+    of its own, as channel pairs. The buffers must have room for the run
+    rounded up to eight values. */
 struct OutputRun
 {
     const float* dry;           // x: the input
@@ -75,37 +78,37 @@ struct OutputRun
     float* out;                 // the output, and the wet signal on the way
 };
 
-/** The output stage over a run of len channel pairs. The three recurrences
-    (envelope, low band, DC level) step pair by pair; everything between them
-    depends on one value alone and is written as plain loops over the run's
-    values, which the compiler turns into the widest vector operations the
-    build allows (the same operations per value). Leaves the output in r.out;
-    the buffers must have room for the run rounded up to eight values. */
-inline void outputRun (OutputState& st, const OutputConstants& k, const OutputRun& r, int len) noexcept
+// The output stage runs in three parts. Its three recurrences (envelope,
+// low band, DC level) step pair by pair; everything between them depends on
+// one value alone and is written as plain loops over the run's values, which
+// the compiler turns into the widest vector operations the build allows (the
+// same operations per value). The low band of a run and the DC level of the
+// run before step side by side (PairedPasses.h).
+
+/** The gain reduction, the output envelope, the colour and the make-up over
+    a run of len channel pairs, into r.out. */
+inline void colourRun (Lanes& outEnv, const OutputConstants& k, const OutputRun& r, int len) noexcept
 {
     const int count = CoreBuffers::wholeEights (len);
     const float* __restrict dry = r.dry;
     const float* __restrict compDb = r.compDb;
     const float* __restrict limDb = r.limDb;
     const float* __restrict makeup = r.makeup;
-    const float* __restrict mix = r.mix;
     float* __restrict envelope = r.envelope;
-    float* __restrict lowBand = r.lowBand;
-    float* __restrict dcBefore = r.dcBefore;
     float* __restrict out = r.out;
 
     // The gain reduction, then the peak envelope of what it leaves:
     // instant attack, a 50 ms release.
     for (int i = 0; i < count; ++i)
         out[i] = dry[i] * r.reductionGain[i];
-    Lanes env = st.outEnv;
+    Lanes env = outEnv;
     for (int i = 0; i < 2 * len; i += 2)
     {
         const Lanes level = absOf (Lanes::load (out + i));
         env = select (greater (level, env), level, onePole (env, level, k.envRelease.k, k.envRelease.rest));
         env.store (envelope + i);
     }
-    st.outEnv = env;
+    outEnv = env;
 
     // Colour grows with the reduction and is scaled by the signal's own
     // envelope. J^2 brings even harmonics (and a little DC, removed below),
@@ -123,30 +126,30 @@ inline void outputRun (OutputState& st, const OutputConstants& k, const OutputRu
         const bool colours = (a > 0.0f) & (e > output::silentEnvelope);
         out[i] = (colours ? coloured : y) * makeup[i];
     }
+}
 
-    // The saturated low band.
-    Lanes low = st.lowBand;
-    for (int i = 0; i < 2 * len; i += 2)
-    {
-        low = k.low.k * low + k.low.rest * Lanes::load (out + i);
-        low.store (lowBand + i);
-    }
-    st.lowBand = low;
+/** Adds the saturated low band (r.lowBand, stepped over r.out) to r.out. */
+inline void saturateRun (const OutputRun& r, int len) noexcept
+{
+    const int count = CoreBuffers::wholeEights (len);
+    const float* __restrict lowBand = r.lowBand;
+    float* __restrict out = r.out;
     for (int i = 0; i < count; ++i)
     {
         const float l = lowBand[i];
         out[i] = out[i] + l * (output::lowBandCube * l * l) * output::lowBandDrive;
     }
+}
 
-    // First-order DC blocker on the wet signal, then the dry/wet mix. With
-    // mix = 0 the output is exactly x.
-    Lanes dc = st.dcLevel;
-    for (int i = 0; i < 2 * len; i += 2)
-    {
-        dc.store (dcBefore + i);
-        dc = k.dc.rest * Lanes::load (out + i) + k.dc.k * dc;
-    }
-    st.dcLevel = dc;
+/** Takes the DC level (r.dcBefore, stepped over the saturated r.out) off the
+    wet signal, then the dry/wet mix. With mix = 0 the output is exactly x. */
+inline void mixRun (const OutputRun& r, int len) noexcept
+{
+    const int count = CoreBuffers::wholeEights (len);
+    const float* __restrict dry = r.dry;
+    const float* __restrict dcBefore = r.dcBefore;
+    const float* __restrict mix = r.mix;
+    float* __restrict out = r.out;
     for (int i = 0; i < count; ++i)
         out[i] = dry[i] + (out[i] - dcBefore[i] - dry[i]) * mix[i];
 }
