@@ -44,7 +44,7 @@ enum class LaneWidth
     widest
 };
 
-#if ORVANE_SSE2
+#if ORVANE_FOUR_LANES
 
 template <LaneWidth width> struct FastMath
 {
@@ -60,13 +60,13 @@ private:
         if (width == LaneWidth::widest && cpuHasAvx2)
             i = isLog ? avx2::log (v, n) : avx2::exp (v, n);
 #endif
-        i += fastmath::applyWhole<vec::Sse2, isLog> (v + i, n - i);
+        i += fastmath::applyWhole<vec::Four, isLog> (v + i, n - i);
         if (i < n)
         {
-            alignas (16) float tail[vec::Sse2::width] = { pad, pad, pad, pad };
+            alignas (16) float tail[vec::Four::width] = { pad, pad, pad, pad };
             for (int k = 0; i + k < n; ++k)
                 tail[k] = v[i + k];
-            fastmath::applyWhole<vec::Sse2, isLog> (tail, vec::Sse2::width);
+            fastmath::applyWhole<vec::Four, isLog> (tail, vec::Four::width);
             for (int k = 0; i + k < n; ++k)
                 v[i + k] = tail[k];
         }
@@ -75,7 +75,7 @@ private:
 
 #else
 
-// Without SSE2 the reference is the fast path too.
+// Without four lanes the reference is the fast path too.
 template <LaneWidth> struct FastMath : ExactMath
 {
 };

@@ -116,16 +116,16 @@ void targetsFromLogs (float* __restrict pairs, int len, const PairPattern& in, c
     silence. Without a second channel its lane is silence. */
 void interleaveFinite (const float* a, const float* b, float* pairs, int len) noexcept
 {
-    const __m128 zero = _mm_setzero_ps();
+    const Lanes zero = Lanes::splat (0.0f);
     // x - x is 0 for a finite x and NaN otherwise.
-    auto finite = [zero] (__m128 x) { return _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (x, x), zero), x); };
+    auto finite = [zero] (Lanes x) { return keepWhere (equal (x - x, zero), x); };
     int i = 0;
     for (; i + 4 <= len; i += 4)
     {
-        const __m128 x = finite (_mm_loadu_ps (a + i));
-        const __m128 y = b != nullptr ? finite (_mm_loadu_ps (b + i)) : zero;
-        _mm_storeu_ps (pairs + 2 * i, _mm_unpacklo_ps (x, y));
-        _mm_storeu_ps (pairs + 2 * i + 4, _mm_unpackhi_ps (x, y));
+        const Lanes x = finite (Lanes::load4 (a + i));
+        const Lanes y = b != nullptr ? finite (Lanes::load4 (b + i)) : zero;
+        pairsLow (x, y).store4 (pairs + 2 * i);
+        pairsHigh (x, y).store4 (pairs + 2 * i + 4);
     }
     for (; i < len; ++i)
     {
@@ -140,10 +140,10 @@ void deinterleave (const float* pairs, float* a, float* b, int len) noexcept
     int i = 0;
     for (; i + 4 <= len; i += 4)
     {
-        const __m128 p0 = _mm_loadu_ps (pairs + 2 * i), p1 = _mm_loadu_ps (pairs + 2 * i + 4);
-        _mm_storeu_ps (a + i, _mm_shuffle_ps (p0, p1, _MM_SHUFFLE (2, 0, 2, 0)));
+        const Lanes p0 = Lanes::load4 (pairs + 2 * i), p1 = Lanes::load4 (pairs + 2 * i + 4);
+        firstOfPairs (p0, p1).store4 (a + i);
         if (b != nullptr)
-            _mm_storeu_ps (b + i, _mm_shuffle_ps (p0, p1, _MM_SHUFFLE (3, 1, 3, 1)));
+            secondOfPairs (p0, p1).store4 (b + i);
     }
     for (; i < len; ++i)
     {

@@ -109,8 +109,8 @@ void HalfBandOversampler::convolve (const Filter& f, const float* line, float* o
     if (cpuHasAvx2 && !fourLanesOnly)
         i = avx2::symmetricFir (i, f.taps8.data(), numPairs, last, line, out, n, stride);
 #endif
-#if ORVANE_SSE2
-    i = halfband::symmetricFir<vec::Sse2> (i, f.taps4.data(), numPairs, last, line, out, n, stride);
+#if ORVANE_FOUR_LANES
+    i = halfband::symmetricFir<vec::Four> (i, f.taps4.data(), numPairs, last, line, out, n, stride);
 #endif
     halfband::symmetricFir<vec::Float1> (i, f.taps.data(), numPairs, last, line, out, n, stride);
 }

@@ -30,8 +30,8 @@ float finitePeak (const float* samples, int numSamples) noexcept
 {
     float peak = 0.0f;
     int i = 0;
-#if ORVANE_SSE2
-    using V = orvane::vec::Sse2;
+#if ORVANE_FOUR_LANES
+    using V = orvane::vec::Four;
     const auto magnitudeBits = V::bitsAsFloat (V::splatInt (0x7fffffff));
     const auto infinity = V::splat (std::numeric_limits<float>::infinity());
     auto peaks = V::zero();

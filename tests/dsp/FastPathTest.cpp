@@ -111,8 +111,12 @@ TEST_P (FastPath, MatchesTheExactFormulation)
     EXPECT_GT (d.largestReduction, 6.0f) << c.what; // the sections really work
     EXPECT_LE (d.worstOutput, 1e-5f) << c.what;
     EXPECT_LE (d.worstReading, 0.001f) << c.what;
-    RecordProperty ("worstOutput", std::to_string (d.worstOutput));
-    RecordProperty ("worstReadingDb", std::to_string (d.worstReading));
+    // The polynomials round differently from the C library somewhere in four
+    // seconds: identical bits would mean the exact path ran twice (a machine
+    // the four-lane kernels were not built for).
+    EXPECT_GT (d.differingOutputBits + d.differingReadingBits, 0) << c.what << ": the fast path is the exact one";
+    RecordProperty ("worstOutput", juce::String (d.worstOutput, 3, true).toStdString());
+    RecordProperty ("worstReadingDb", juce::String (d.worstReading, 3, true).toStdString());
 }
 
 TEST_P (FastPath, FourAndEightLanesAgreeBitForBit)

@@ -1,6 +1,7 @@
 // Every way a render can fail says why, exits with its own code and leaves
 // an existing OUT exactly as it was, with no temporary file beside it.
 #include "tests/render/RenderRig.h"
+#include "tools/hosting/ModuleFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P (
                               [] (RenderRig& rig)
                               {
                                   const auto bundle = rig.home.root().getChildFile ("Broken.vst3");
-                                  bundle.getChildFile ("Contents/x86_64-linux").createDirectory();
-                                  bundle.getChildFile ("Contents/x86_64-linux/Broken.so").replaceWithText ("not a shared object");
+                                  const auto folder = bundle.getChildFile ("Contents/" + linuxModuleFolder());
+                                  folder.createDirectory();
+                                  folder.getChildFile ("Broken.so").replaceWithText ("not a shared object");
                                   return juce::StringArray{ "--plugin", bundle.getFullPathName() };
                               },
                               4, "does not load" },

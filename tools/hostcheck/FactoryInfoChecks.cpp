@@ -2,6 +2,9 @@
 // vendor and class information, including what JUCE's plug-in description
 // leaves out (sub-categories as written, SDK version, e-mail).
 #include "tools/hostcheck/Checks.h"
+#if !JUCE_WINDOWS
+#include "tools/hosting/ModuleFolder.h"
+#endif
 
 #include <pluginterfaces/base/ipluginbase.h>
 
@@ -19,7 +22,8 @@ void checkFactoryInfo (PluginSession& session, Report& report)
     const juce::File module (session.getDescription().fileOrIdentifier);
     const char *entryName = "InitDll", *exitName = "ExitDll";
 #else
-    const auto module = juce::File (session.getDescription().fileOrIdentifier).getChildFile ("Contents/x86_64-linux/Orvane Corlith.so");
+    const auto module =
+        juce::File (session.getDescription().fileOrIdentifier).getChildFile ("Contents/" + linuxModuleFolder() + "/Orvane Corlith.so");
     const char *entryName = "ModuleEntry", *exitName = "ModuleExit";
 #endif
     juce::DynamicLibrary library;
