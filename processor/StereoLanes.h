@@ -128,6 +128,12 @@ struct Lanes
     /** Channel 1 and channel 2 values stored next to each other; the upper lanes are 0. */
     static Lanes load (const float* pair) noexcept { return { vcombine_f32 (vld1_f32 (pair), vdup_n_f32 (0.0f)) }; }
     void store (float* pair) const noexcept { vst1_f32 (pair, vget_low_f32 (v)); }
+    /** Lanes 0-1 of `low` in lanes 0-1, lanes 0-1 of `high` in lanes 2-3. */
+    static Lanes halves (Lanes low, Lanes high) noexcept { return { vcombine_f32 (vget_low_f32 (low.v), vget_low_f32 (high.v)) }; }
+    /** These lanes 0-1 with a stored pair in lanes 2-3. */
+    Lanes withUpper (const float* pair) const noexcept { return { vcombine_f32 (vget_low_f32 (v), vld1_f32 (pair)) }; }
+    /** Lanes 2-3 stored as a pair. */
+    void storeUpper (float* pair) const noexcept { vst1_f32 (pair, vget_high_f32 (v)); }
     float lane0() const noexcept { return vgetq_lane_f32 (v, 0); }
     float lane1() const noexcept { return vgetq_lane_f32 (v, 1); }
 };
@@ -152,7 +158,15 @@ struct LaneMask
         const std::uint32_t lanes[4] = { a ? ~0u : 0u, b ? ~0u : 0u, a ? ~0u : 0u, b ? ~0u : 0u };
         return { vld1q_u32 (lanes) };
     }
+    /** Lanes 0-1 of `low` and lanes 0-1 of `high`, as Lanes::halves. */
+    static LaneMask halves (LaneMask low, LaneMask high) noexcept { return { vcombine_u32 (vget_low_u32 (low.m), vget_low_u32 (high.m)) }; }
 };
+
+/** Lanes 0-1 of `lowFrom` and lanes 2-3 of `upperFrom`. */
+inline Lanes lowerAndUpper (Lanes lowFrom, Lanes upperFrom) noexcept
+{
+    return { vcombine_f32 (vget_low_f32 (lowFrom.v), vget_high_f32 (upperFrom.v)) };
+}
 
 namespace lanebits
 {
