@@ -234,7 +234,6 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         st[c]->channelMix.setTargetValue (values[c][ParamIndex::bypass] > 0.5f ? 0.0f : 1.0f);
     }
     const bool anyCompIn = setup.compIn[0] || setup.compIn[1], anyLimIn = setup.limIn[0] || setup.limIn[1];
-    const Lanes half = Lanes::splat (0.5f);
 
     // The running state of both channels as lanes; the two sections'
     // detectors and followers step side by side, the compressor's in lanes
@@ -383,13 +382,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             Math::exp (prev.reductionGain, 2 * len);
             colourRun (outState.outEnv, setup.out, prevRun, len);
             if (powerOn)
-            {
-                int i = 0;
-                for (; i + 4 <= 2 * len; i += 4)
-                    maxima.take (Lanes::load4 (prev.compGr + i), Lanes::load4 (prev.limGr + i), Lanes::load4 (prev.mix + i), half);
-                if (i < 2 * len)
-                    maxima.take (Lanes::load (prev.compGr + i), Lanes::load (prev.limGr + i), Lanes::load (prev.mix + i), half);
-            }
+                maxima.take (prev.compGr, prev.limGr, prev.mix, len);
         }
 
         // Run t - 1's low band beside run t - 2's DC level; then run t - 1
@@ -424,10 +417,14 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     keep (&ChannelState::lowBand, outState.lowAndDc);
     keep (&ChannelState::dcLevel, upperPair (outState.lowAndDc));
 
-    maxima.foldPairs();
-    MeterMaxima::publish (grReadings[0], maxima.total.lane0(), maxima.comp.lane0(), maxima.lim.lane0());
+    auto publish = [&maxima] (GrReading& reading, int channel)
+    {
+        MeterMaxima::publish (reading, MeterMaxima::ofChannel (maxima.total, channel), MeterMaxima::ofChannel (maxima.comp, channel),
+                              MeterMaxima::ofChannel (maxima.lim, channel));
+    };
+    publish (grReadings[0], 0);
     if (numCh == 2)
-        MeterMaxima::publish (grReadings[1], maxima.total.lane1(), maxima.comp.lane1(), maxima.lim.lane1());
+        publish (grReadings[1], 1);
     else
         MeterMaxima::publish (grReadings[1], 0.0f, 0.0f, 0.0f);
     meterSerial.fetch_add (1, std::memory_order_relaxed);

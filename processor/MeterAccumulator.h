@@ -1,36 +1,61 @@
 #pragma once
 
 #include "processor/GrReading.h"
-#include "processor/StereoLanes.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace orvane
 {
 
-/** The largest gain reductions of both channels over one core call. */
+/** The largest gain reductions of both channels over one core call, kept
+    lane by lane over groups of four channel pairs and folded per channel at
+    the end. */
 struct MeterMaxima
 {
-    Lanes total = Lanes::splat (0.0f), comp = Lanes::splat (0.0f), lim = Lanes::splat (0.0f);
+    alignas (32) float total[8]{}, comp[8]{}, lim[8]{};
 
     /** C and D are the gated reductions, m the channel's bypass ramp, as
-        one or two channel pairs. The total reads 0 once the channel is more
-        than half bypassed. */
-    void take (Lanes compDb, Lanes limDb, Lanes m, Lanes half) noexcept
+        len channel pairs. The total reads 0 once the channel is more than
+        half bypassed. */
+    void take (const float* __restrict compDb, const float* __restrict limDb, const float* __restrict m, int len) noexcept
     {
-        total = maxOf (total, keepWhere (greater (m, half), compDb + limDb));
-        comp = maxOf (comp, compDb);
-        lim = maxOf (lim, limDb);
+        // Whole groups of eight as vectors (the compiler's own, so each is
+        // as wide as the build allows); then the last pairs one by one.
+        using Eight = float __attribute__ ((vector_size (32)));
+        Eight t, c, d;
+        std::memcpy (&t, total, sizeof t);
+        std::memcpy (&c, comp, sizeof c);
+        std::memcpy (&d, lim, sizeof d);
+        const Eight zero{}, half = zero + 0.5f;
+        const int whole = 2 * len & ~7;
+        for (int i = 0; i < whole; i += 8)
+        {
+            Eight cd, dd, md;
+            std::memcpy (&cd, compDb + i, sizeof cd);
+            std::memcpy (&dd, limDb + i, sizeof dd);
+            std::memcpy (&md, m + i, sizeof md);
+            const Eight sum = cd + dd;
+            const Eight counted = md > half ? sum : zero;
+            t = t > counted ? t : counted;
+            c = c > cd ? c : cd;
+            d = d > dd ? d : dd;
+        }
+        std::memcpy (total, &t, sizeof t);
+        std::memcpy (comp, &c, sizeof c);
+        std::memcpy (lim, &d, sizeof d);
+        for (int i = whole; i < 2 * len; ++i)
+            takeOne (total[i & 1], comp[i & 1], lim[i & 1], compDb[i], limDb[i], m[i]);
     }
 
-    /** Folds the second pair of lanes into the first: each channel's maxima
-        over every pair taken. Reductions are never negative, so lanes that
-        held no pair (0) change nothing. */
-    void foldPairs() noexcept
+    /** A channel's largest reduction over every value taken. Reductions are
+        never negative, so lanes that took none (0) change nothing. */
+    static float ofChannel (const float (&lanes)[8], int channel) noexcept
     {
-        total = maxOf (total, upperPair (total));
-        comp = maxOf (comp, upperPair (comp));
-        lim = maxOf (lim, upperPair (lim));
+        float v = lanes[channel];
+        for (int lane = channel + 2; lane < 8; lane += 2)
+            v = larger (v, lanes[lane]);
+        return v;
     }
 
     static void publish (GrReading& r, float totalDb, float compDb, float limDb) noexcept
@@ -38,6 +63,18 @@ struct MeterMaxima
         r.total.store (totalDb, std::memory_order_relaxed);
         r.comp.store (compDb, std::memory_order_relaxed);
         r.lim.store (limDb, std::memory_order_relaxed);
+    }
+
+private:
+    static float larger (float a, float b) noexcept { return a > b ? a : b; }
+
+    static void takeOne (float& total, float& comp, float& lim, float c, float d, float m) noexcept
+    {
+        const float sum = c + d;
+        const float counted = m > 0.5f ? sum : 0.0f;
+        total = larger (total, counted);
+        comp = larger (comp, c);
+        lim = larger (lim, d);
     }
 };
 
