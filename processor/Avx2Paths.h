@@ -11,6 +11,14 @@
 #define ORVANE_HAS_AVX2_PATHS 0
 #endif
 
+// The core's widest copy is built for AVX2 as well (runCoreForAvx2), except
+// on Windows: MinGW's GCC cannot align a 32-byte spill on the stack there.
+#if ORVANE_HAS_AVX2_PATHS && !defined(_WIN32)
+#define ORVANE_AVX2_CORE 1
+#else
+#define ORVANE_AVX2_CORE 0
+#endif
+
 #if ORVANE_HAS_AVX2_PATHS
 namespace orvane::avx2
 {

@@ -23,6 +23,9 @@ namespace orvane
 
 struct ExactMath
 {
+    /** How many floats the core's own vectors hold in this build. */
+    static constexpr int vectorLanes = 4;
+
     static void log (float* v, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
@@ -48,6 +51,8 @@ enum class LaneWidth
 
 template <LaneWidth width> struct FastMath
 {
+    static constexpr int vectorLanes = width == LaneWidth::widest && ORVANE_AVX2_CORE ? 8 : 4;
+
     static void log (float* v, int n) noexcept { apply<true> (v, n, 1.0f); }
     static void exp (float* v, int n) noexcept { apply<false> (v, n, 0.0f); }
 

@@ -183,11 +183,10 @@ void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> bloc
         runCoreForAvx2 (block, sidechain, chunkStart);
 }
 
-#if ORVANE_HAS_AVX2_PATHS && !defined(_WIN32)
+#if ORVANE_AVX2_CORE
 // Only this function is built for AVX2; what it calls without inlining is
 // the common copy, so nothing built here can reach a processor without it.
-// (Not for Windows: MinGW's GCC cannot align a 32-byte spill on the stack
-// there, so the Windows module keeps the common build of the core.)
+// (Not for Windows: see Avx2Paths.h.)
 __attribute__ ((target ("avx2"), flatten))
 #endif
 void OrvaneCorlithAudioProcessor::runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,
@@ -382,7 +381,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             Math::exp (prev.reductionGain, 2 * len);
             colourRun (outState.outEnv, setup.out, prevRun, len);
             if (powerOn)
-                maxima.take (prev.compGr, prev.limGr, prev.mix, len);
+                maxima.take<Math::vectorLanes> (prev.compGr, prev.limGr, prev.mix, len);
         }
 
         // Run t - 1's low band beside run t - 2's DC level; then run t - 1

@@ -90,7 +90,7 @@ constexpr float silenceFloor = 1e-12f;
     groups of eight values (CoreBuffers.h) takes lane by lane. */
 struct PairPattern
 {
-    alignas (32) float v[8];
+    alignas (16) float v[8];
 
     static PairPattern of (float a, float b) noexcept { return { { a, b, a, b, a, b, a, b } }; }
 };

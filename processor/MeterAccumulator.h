@@ -8,38 +8,53 @@
 namespace orvane
 {
 
+/** The compiler's own vectors of four and eight floats. (Its vector
+    attribute is not applied to a size that depends on a template
+    parameter, so each width is named here.) */
+template <int lanes> struct FloatVector;
+template <> struct FloatVector<4>
+{
+    using Type = float __attribute__ ((vector_size (16)));
+};
+template <> struct FloatVector<8>
+{
+    using Type = float __attribute__ ((vector_size (32)));
+};
+
 /** The largest gain reductions of both channels over one core call, kept
-    lane by lane over groups of four channel pairs and folded per channel at
-    the end. */
+    lane by lane over groups of up to four channel pairs and folded per
+    channel at the end. */
 struct MeterMaxima
 {
-    alignas (32) float total[8]{}, comp[8]{}, lim[8]{};
+    alignas (16) float total[8]{}, comp[8]{}, lim[8]{};
 
     /** C and D are the gated reductions, m the channel's bypass ramp, as
         len channel pairs. The total reads 0 once the channel is more than
         half bypassed. */
+    template <int vectorLanes>
     void take (const float* __restrict compDb, const float* __restrict limDb, const float* __restrict m, int len) noexcept
     {
-        // Whole groups of eight as vectors (the compiler's own, so each is
-        // as wide as the build allows); then the last pairs one by one.
-        using Eight = float __attribute__ ((vector_size (32)));
-        Eight t, c, d;
+        // Whole groups as the compiler's own vectors, as wide as the build
+        // has them; then the last pairs one by one.
+        using Vector = typename FloatVector<vectorLanes>::Type;
+        static_assert (sizeof (Vector) == vectorLanes * sizeof (float));
+        Vector t, c, d;
         std::memcpy (&t, total, sizeof t);
         std::memcpy (&c, comp, sizeof c);
         std::memcpy (&d, lim, sizeof d);
-        const Eight zero{}, half = zero + 0.5f;
-        const int whole = 2 * len & ~7;
-        for (int i = 0; i < whole; i += 8)
+        const Vector zero{}, half = zero + 0.5f;
+        const int whole = 2 * len & ~(vectorLanes - 1);
+        for (int i = 0; i < whole; i += vectorLanes)
         {
-            Eight cd, dd, md;
-            std::memcpy (&cd, compDb + i, sizeof cd);
-            std::memcpy (&dd, limDb + i, sizeof dd);
-            std::memcpy (&md, m + i, sizeof md);
-            const Eight sum = cd + dd;
-            const Eight counted = md > half ? sum : zero;
+            Vector cv, dv, mv;
+            std::memcpy (&cv, compDb + i, sizeof cv);
+            std::memcpy (&dv, limDb + i, sizeof dv);
+            std::memcpy (&mv, m + i, sizeof mv);
+            const Vector sum = cv + dv;
+            const Vector counted = mv > half ? sum : zero;
             t = t > counted ? t : counted;
-            c = c > cd ? c : cd;
-            d = d > dd ? d : dd;
+            c = c > cv ? c : cv;
+            d = d > dv ? d : dv;
         }
         std::memcpy (total, &t, sizeof t);
         std::memcpy (comp, &c, sizeof c);
