@@ -344,7 +344,8 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
                           [&] (Lanes d) { return highPassStep (hpOut, hpIn, d, setup.hpCoef, setup.highPass); });
         else
         {
-            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles, [&] (Lanes d)
+            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles,
+                          [&] (Lanes d)
                           {
                               hpIn = d; // hpOut stays 0
                               return d;
@@ -366,8 +367,8 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
                 Math::log (prev.limTarget, 2 * lengths.upper);
             targetsFromLogs (prev.limTarget, lengths.upper, setup.limInLanes, setup.limThrDb, LimiterComputer{});
         }
-        followerPass (cur.compTarget, cur.compGr, prev.limTarget, prev.limGr, lengths, gr, grSlow, setup.bothFollowers,
-                      setup.bothAuto, link);
+        followerPass (cur.compTarget, cur.compGr, prev.limTarget, prev.limGr, lengths, gr, grSlow, setup.bothFollowers, setup.bothAuto,
+                      link);
 
         // Run t - 1's reductions are complete. A section switched out keeps
         // its follower running but counts for nothing from here on. Then

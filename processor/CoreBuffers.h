@@ -28,7 +28,7 @@ struct CoreBuffers
         compiler vectorises the steps over these without a scalar tail. */
     static constexpr int wholeEights (int len) noexcept { return (2 * len + 7) & ~7; }
 
-    alignas (16) float power[2 * runLength]{};       // power ramp, the same for both channels
+    alignas (16) float power[2 * runLength]{};         // power ramp, the same for both channels
     alignas (16) float dry[2 * runLength]{};           // input pairs, non-finite samples as silence
     alignas (16) float detector[2 * runLength]{};      // what the detectors hear: the input or the side-chain
     alignas (16) float makeup[2 * runLength]{};        // make-up gain, exactly 1 while the compressor is out

@@ -59,11 +59,11 @@ struct CoreSetup
                                          Pole::of (Lanes::splat (coefficientOf (detector::releaseSeconds, rate))))),
           hpCoef (Lanes::splat (cornerCoefficient (controls::detectorHighPassHz, rate))),
           highPass (LaneMask::of (a.compHighPass, b.compHighPass)), highPassOn (bothOf (a.compHighPass, b.compHighPass)),
-          compAuto (bothOf (a.compAuto, b.compAuto)),
-          limAuto (bothOf (a.limAuto, b.limAuto)), compressorComputer{ PairPattern::of (a.slope, b.slope) }, compIn{ a.compIn, b.compIn },
-          limIn{ a.limIn, b.limIn }, compInLanes (PairPattern::of (a.compIn ? 1.0f : 0.0f, b.compIn ? 1.0f : 0.0f)),
-          limInLanes (PairPattern::of (a.limIn ? 1.0f : 0.0f, b.limIn ? 1.0f : 0.0f)), compThrDb (PairPattern::of (a.compThrDb, b.compThrDb)),
-          limThrDb (PairPattern::of (a.limThrDb, b.limThrDb)), out (rate)
+          compAuto (bothOf (a.compAuto, b.compAuto)), limAuto (bothOf (a.limAuto, b.limAuto)),
+          compressorComputer{ PairPattern::of (a.slope, b.slope) }, compIn{ a.compIn, b.compIn }, limIn{ a.limIn, b.limIn },
+          compInLanes (PairPattern::of (a.compIn ? 1.0f : 0.0f, b.compIn ? 1.0f : 0.0f)),
+          limInLanes (PairPattern::of (a.limIn ? 1.0f : 0.0f, b.limIn ? 1.0f : 0.0f)),
+          compThrDb (PairPattern::of (a.compThrDb, b.compThrDb)), limThrDb (PairPattern::of (a.limThrDb, b.limThrDb)), out (rate)
     {
         const Pole slowAttack = Pole::of (Lanes::splat (coefficientOf (detector::slowFollowerAttackSeconds, rate)));
         auto pole = [] (float forA, float forB) { return Pole::of (Lanes::of (forA, forB)); };

@@ -40,7 +40,7 @@ struct PassLengths
     input, ready for the logarithm. */
 template <typename HighPass>
 inline void envelopePass (Lanes& env, const float* compDetector, float* compEnvelope, float* limEnvelope, PassLengths lengths,
-                   const PoleChoice& poles, HighPass highPass) noexcept
+                          const PoleChoice& poles, HighPass highPass) noexcept
 {
     const Lanes floor = Lanes::splat (silenceFloor), silence = Lanes::splat (0.0f);
     Lanes e = env;
@@ -69,8 +69,8 @@ inline void envelopePass (Lanes& env, const float* compDetector, float* compEnve
     0-1 and the limiter's of run t - 1 in lanes 2-3, linked at the targets
     and after the followers when `link`. */
 inline void followerPass (const float* compTargets, float* compReductions, const float* limTargets, float* limReductions,
-                   PassLengths lengths, Lanes& grState, Lanes& grSlowState, const FollowerCoefficients& coefficients,
-                   Both autoRecovery, bool link) noexcept
+                          PassLengths lengths, Lanes& grState, Lanes& grSlowState, const FollowerCoefficients& coefficients,
+                          Both autoRecovery, bool link) noexcept
 {
     // Local copies stay in registers; the stores below could otherwise alias them.
     const auto c = coefficients;
