@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +37,46 @@ TEST (Readings, PeakReductionOfTheCallAndTheCallCounter)
     ASSERT_GT (rig.state (0).limGr, 1.0f);
     EXPECT_NEAR (readingOf (rig, 0), rig.state (0).compGr + rig.state (0).limGr, 1e-3f);
     EXPECT_EQ (rig->meterSerial.load() - before, (int) (0.5 * 96000 / 256) + 1);
+}
+
+TEST (Readings, TheLargestReductionWhereverInTheCallItFalls)
+{
+    // One call of 300 processed samples (runs of both channels, a short last
+    // one) against 300 calls of one sample each, whose readings are each
+    // sample's reduction: the long call reads the largest of them, channel
+    // by channel, bit for bit.
+    constexpr int length = 300;
+    juce::AudioBuffer<float> signal (2, length);
+    for (int i = 0; i < length; ++i)
+    {
+        signal.setSample (0, i, i % 97 == 40 ? 0.9f : 0.05f * std::sin (0.3f * (float) i));
+        signal.setSample (1, i, i % 61 == 7 ? -0.95f : 0.02f);
+    }
+    Rig whole, single;
+    for (Rig* rig : { &whole, &single })
+    {
+        reducing (*rig);
+        rig->prepare (48000.0, 512);
+    }
+    juce::AudioBuffer<float> block (signal);
+    whole.core (block);
+
+    float largest[2] = {};
+    juce::AudioBuffer<float> one (2, 1);
+    for (int i = 0; i < length; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+            one.setSample (c, 0, signal.getSample (c, i));
+        single.core (one);
+        for (int c = 0; c < 2; ++c)
+            largest[c] = std::max (largest[c], readingOf (single, c));
+    }
+    EXPECT_NE (largest[0], largest[1]);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_GT (largest[c], 1.0f) << "channel " << c + 1;
+        EXPECT_EQ (readingOf (whole, c), largest[c]) << "channel " << c + 1;
+    }
 }
 
 TEST (Readings, PowerOffReadsZeroWhileTheCoreKeepsRunning)
