@@ -245,23 +245,25 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
                           Lanes::halves (Lanes::of (st[0]->lowBand, st[1]->lowBand), Lanes::of (st[0]->dcLevel, st[1]->dcLevel)) };
     MeterMaxima maxima;
 
-    // The core works on three runs at once. In pass t the compressor's
+    // The core works on four runs at once. In pass t the compressor's
     // detector and follower of run t step beside the limiter's of run t - 1
-    // (which needs the compressor's whole run first), and the output stage's
-    // low band of run t - 1 beside the DC level of run t - 2 (which needs
-    // that run's saturated low band): passes of four lanes instead of two.
+    // (which needs the compressor's whole run first); the output envelope of
+    // run t - 1 steps with the low band of run t - 2 and the DC level of run
+    // t - 3 (each needs what the step before it left of its run). Passes of
+    // four lanes, or two chains at once, instead of one chain of two lanes.
     // The first passes have no earlier runs, the last no later ones. Each
     // run has its own working space, taken in turn.
     const int numRuns = (n + runLength - 1) / runLength;
     auto runSamples = [n] (int r) { return r >= 0 && r * runLength < n ? juce::jmin (runLength, n - r * runLength) : 0; };
-    for (int t = 0; t < numRuns + 2 && numRuns > 0; ++t)
+    for (int t = 0; t < numRuns + 3 && numRuns > 0; ++t)
     {
-        CoreBuffers& cur = coreBuffers[t % 3];
-        CoreBuffers& prev = coreBuffers[(t + 2) % 3];
-        CoreBuffers& older = coreBuffers[(t + 1) % 3];
+        CoreBuffers& cur = coreBuffers[t % 4];
+        CoreBuffers& prev = coreBuffers[(t + 3) % 4];
+        CoreBuffers& older = coreBuffers[(t + 2) % 4];
+        CoreBuffers& oldest = coreBuffers[(t + 1) % 4];
         const PassLengths lengths{ runSamples (t), runSamples (t - 1) };
-        const PassLengths outputLengths{ runSamples (t - 1), runSamples (t - 2) };
-        const int start = t * runLength, olderStart = start - 2 * runLength;
+        const PassLengths outputLengths{ runSamples (t - 2), runSamples (t - 3) };
+        const int start = t * runLength, oldestStart = start - 3 * runLength;
 
         if (lengths.lower > 0)
         {
@@ -372,29 +374,34 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
 
         // Run t - 1's reductions are complete. A section switched out keeps
         // its follower running but counts for nothing from here on. Then
-        // the output stage up to its low band, and the meters.
-        const OutputRun prevRun{ prev.dry,    prev.reductionGain, prev.compGr,  prev.limGr,    prev.makeup,
-                                 prev.wetMix, prev.envelope,      prev.lowBand, prev.dcBefore, prev.out };
+        // the reduction itself, and the meters.
+        auto outputRunOf = [] (CoreBuffers& b)
+        { return OutputRun{ b.dry, b.reductionGain, b.compGr, b.limGr, b.makeup, b.wetMix, b.envelope, b.lowBand, b.dcBefore, b.out }; };
+        const OutputRun prevRun = outputRunOf (prev), olderRun = outputRunOf (older), oldestRun = outputRunOf (oldest);
         if (lengths.upper > 0)
         {
             const int len = lengths.upper;
             gateReductions (prev.compGr, prev.limGr, prev.reductionGain, len, setup.compInLanes, setup.limInLanes);
             Math::exp (prev.reductionGain, 2 * len);
-            colourRun (outState.outEnv, setup.out, prevRun, len);
+            reduceRun (prevRun, len);
             if (powerOn)
                 maxima.take<Math::vectorLanes> (prev.compGr, prev.limGr, prev.mix, len);
         }
 
-        // Run t - 1's low band beside run t - 2's DC level; then run t - 1
-        // takes its saturated low band, and run t - 2 is mixed and out.
-        lowBandAndDcPass (outState.lowAndDc, setup.out.lowAndDc, prev.out, prev.lowBand, older.out, older.dcBefore, outputLengths);
+        // Run t - 1's output envelope, run t - 2's low band and run t - 3's
+        // DC level; then run t - 1 takes its colour, run t - 2 its saturated
+        // low band, and run t - 3 is mixed and out.
+        outputPass (outState.outEnv, setup.out.envRelease, prev.out, prev.envelope, lengths.upper, outState.lowAndDc, setup.out.lowAndDc,
+                    older.out, older.lowBand, oldest.out, oldest.dcBefore, outputLengths);
+        if (lengths.upper > 0)
+            colourRun (prevRun, lengths.upper);
         if (outputLengths.lower > 0)
-            saturateRun (prevRun, outputLengths.lower);
+            saturateRun (olderRun, outputLengths.lower);
         if (outputLengths.upper > 0)
         {
             const int len = outputLengths.upper;
-            mixRun ({ older.dry, nullptr, nullptr, nullptr, nullptr, older.wetMix, nullptr, nullptr, older.dcBefore, older.out }, len);
-            deinterleave (older.out, samples[0] + olderStart, numCh == 2 ? samples[1] + olderStart : nullptr, len);
+            mixRun (oldestRun, len);
+            deinterleave (oldest.out, samples[0] + oldestStart, numCh == 2 ? samples[1] + oldestStart : nullptr, len);
         }
     }
 

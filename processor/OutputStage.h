@@ -78,37 +78,42 @@ struct OutputRun
     float* out;                 // the output, and the wet signal on the way
 };
 
-// The output stage runs in three parts. Its three recurrences (envelope,
-// low band, DC level) step pair by pair; everything between them depends on
-// one value alone and is written as plain loops over the run's values, which
-// the compiler turns into the widest vector operations the build allows (the
-// same operations per value). The low band of a run and the DC level of the
-// run before step side by side (PairedPasses.h).
+// The output stage runs in parts. Its three recurrences (envelope, low band,
+// DC level) step pair by pair; everything between them depends on one value
+// alone and is written as plain loops over the run's values, which the
+// compiler turns into the widest vector operations the build allows (the
+// same operations per value). The recurrences of three runs step in one
+// pass (PairedPasses.h).
 
-/** The gain reduction, the output envelope, the colour and the make-up over
-    a run of len channel pairs, into r.out. */
-inline void colourRun (Lanes& outEnv, const OutputConstants& k, const OutputRun& r, int len) noexcept
+/** The gain reduction over a run of len channel pairs, into r.out. */
+inline void reduceRun (const OutputRun& r, int len) noexcept
 {
     const int count = CoreBuffers::wholeEights (len);
     const float* __restrict dry = r.dry;
+    const float* __restrict gain = r.reductionGain;
+    float* __restrict out = r.out;
+    for (int i = 0; i < count; ++i)
+        out[i] = dry[i] * gain[i];
+}
+
+/** One step of the peak envelope of the gain-reduced signal: instant
+    attack, a 50 ms release. */
+inline Lanes outputEnvelopeStep (Lanes env, Lanes reduced, const Pole& release) noexcept
+{
+    const Lanes level = absOf (reduced);
+    return select (greater (level, env), level, onePole (env, level, release.k, release.rest));
+}
+
+/** The colour and the make-up over a run whose output envelope is in
+    r.envelope. */
+inline void colourRun (const OutputRun& r, int len) noexcept
+{
+    const int count = CoreBuffers::wholeEights (len);
     const float* __restrict compDb = r.compDb;
     const float* __restrict limDb = r.limDb;
     const float* __restrict makeup = r.makeup;
-    float* __restrict envelope = r.envelope;
+    const float* __restrict envelope = r.envelope;
     float* __restrict out = r.out;
-
-    // The gain reduction, then the peak envelope of what it leaves:
-    // instant attack, a 50 ms release.
-    for (int i = 0; i < count; ++i)
-        out[i] = dry[i] * r.reductionGain[i];
-    Lanes env = outEnv;
-    for (int i = 0; i < 2 * len; i += 2)
-    {
-        const Lanes level = absOf (Lanes::load (out + i));
-        env = select (greater (level, env), level, onePole (env, level, k.envRelease.k, k.envRelease.rest));
-        env.store (envelope + i);
-    }
-    outEnv = env;
 
     // Colour grows with the reduction and is scaled by the signal's own
     // envelope. J^2 brings even harmonics (and a little DC, removed below),

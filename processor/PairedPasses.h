@@ -8,6 +8,7 @@
 // the core works a run behind on the later steps.
 
 #include "processor/CoreSetup.h"
+#include "processor/OutputStage.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -110,27 +111,47 @@ inline void followerPass (const float* compTargets, float* compReductions, const
     grSlowState = grSlow;
 }
 
-/** The output stage's low band of run t (lanes 0-1, over its coloured
-    output, kept after each sample) beside the DC level of run t - 1 (lanes
-    2-3, over its saturated output, kept before each sample): both are
-    one-pole low-passes. */
-inline void lowBandAndDcPass (Lanes& lowAndDc, const Pole& pole, const float* coloured, float* lowBand, const float* saturated,
-                              float* dcBefore, PassLengths lengths) noexcept
+/** The output stage's recurrences of three runs in one pass: the output
+    envelope of run t over its gain-reduced output (envelopeLength samples,
+    kept after each), and the low band of run t - 1 (lanes 0-1, over its
+    coloured output, kept after each sample) beside the DC level of run
+    t - 2 (lanes 2-3, over its saturated output, kept before each sample),
+    both one-pole low-passes. The envelope has a register of its own: its
+    chain and the low-passes' overlap. */
+inline void outputPass (Lanes& outEnv, const Pole& release, const float* reduced, float* envelope, int envelopeLength, Lanes& lowAndDc,
+                        const Pole& pole, const float* coloured, float* lowBand, const float* saturated, float* dcBefore,
+                        PassLengths lengths) noexcept
 {
-    const Pole p = pole;
-    Lanes v = lowAndDc;
-    auto step = [&] (int i)
+    const Pole r = release, p = pole;
+    Lanes env = outEnv, v = lowAndDc;
+    auto envelopeStep = [&] (int i)
+    {
+        env = outputEnvelopeStep (env, Lanes::load (reduced + 2 * i), r);
+        env.store (envelope + 2 * i);
+    };
+    auto lowPassStep = [&] (int i)
     {
         v.storeUpper (dcBefore + 2 * i);
         v = p.k * v + p.rest * Lanes::load (coloured + 2 * i).withUpper (saturated + 2 * i);
         v.store (lowBand + 2 * i);
     };
+    // All three together while each has samples (nearly always the whole
+    // run), then each on to its own length.
+    const int together = std::min (envelopeLength, lengths.common());
     int i = 0;
+    for (; i < together; ++i)
+    {
+        envelopeStep (i);
+        lowPassStep (i);
+    }
+    for (int j = i; j < envelopeLength; ++j)
+        envelopeStep (j);
+    outEnv = env;
     for (; i < lengths.common(); ++i)
-        step (i);
+        lowPassStep (i);
     const Lanes atCommon = v;
     for (; i < lengths.longer(); ++i)
-        step (i);
+        lowPassStep (i);
     lowAndDc = lengths.settle (atCommon, v);
 }
 

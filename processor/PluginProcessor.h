@@ -102,7 +102,7 @@ private:
     std::unique_ptr<orvane::ChannelGang> gang;
 
     std::array<ChannelState, 2> channelState;
-    orvane::CoreBuffers coreBuffers[3]; // three runs are in flight at once
+    orvane::CoreBuffers coreBuffers[4]; // four runs are in flight at once
     orvane::CoreSetupCache setupCache;
 
     std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw{};
