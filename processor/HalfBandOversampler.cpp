@@ -81,6 +81,7 @@ bool HalfBandOversampler::prepare (int maxBlockLength, float upWidth, float upSt
         downOdd[c].prepare (down.length / 2 / 2 + 1, maxBlock);
     }
     oversampled.setSize (2, 2 * maxBlock + 8);
+    filtered.assign ((size_t) maxBlock + 8, 0.0f);
 
     // Each direction delays by half its order at its own rate.
     latency = (float) (2 * up.maxLag + 2 * down.maxLag) * 0.25f;
@@ -127,11 +128,18 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
         for (int i = 0; i < n; ++i)
             cur[i] = 2.0f * x[i];
 
-        float* out = oversampled.getWritePointer (c);
-        convolve (up, line.data.data(), out, n, 2);
-        const float* odd = cur - up.oddLag;
+        // The filtered samples and the centre tap's, interleaved in a loop
+        // the compiler makes vector shuffles.
+        convolve (up, line.data.data(), filtered.data(), n, 1);
+        float* __restrict out = oversampled.getWritePointer (c);
+        const float* __restrict even = filtered.data();
+        const float* __restrict odd = cur - up.oddLag;
+        const float centre = up.centre;
         for (int i = 0; i < n; ++i)
-            out[2 * i + 1] = odd[i] * up.centre;
+        {
+            out[2 * i] = even[i];
+            out[2 * i + 1] = odd[i] * centre;
+        }
         line.keepHistory (n);
     }
     return juce::dsp::AudioBlock<float> (oversampled).getSubBlock (0, (size_t) (2 * n));

@@ -73,6 +73,7 @@ private:
     Filter up, down;
     Line upLine[2], downEven[2], downOdd[2];
     juce::AudioBuffer<float> oversampled;
+    std::vector<float> filtered; // one channel's filtered samples before they are interleaved
     float latency = 0.0f;
     int maxBlock = 0;
     bool fourLanesOnly = false;
