@@ -1,11 +1,13 @@
 #pragma once
 
-// The core's recurrences, two runs side by side. A recurrence steps sample
-// by sample, so alone it fills only the two channel lanes of a register;
-// where a later step of run t - 1 is the same kind of recurrence as an
-// earlier step of run t, both step in one pass of four lanes (each lane's
-// arithmetic is what it would be alone). Run t - 1 has all it needs by then:
-// the core works a run behind on the later steps.
+// The core's recurrences, runs side by side. A recurrence steps sample by
+// sample, so alone it fills only the two channel lanes of a register and
+// waits on its own chain; where a later step of an earlier run is the same
+// kind of recurrence as an earlier step of a later run, both step in one
+// pass of four lanes (each lane's arithmetic is what it would be alone), and
+// a pass may carry a second chain in a register of its own. The earlier run
+// has all it needs by then: the core works a run or more behind on the
+// later steps.
 
 #include "processor/CoreSetup.h"
 #include "processor/OutputStage.h"

@@ -7,8 +7,8 @@
 // get, so results are identical to running the channels one by one.
 //
 // Two backends with one interface: SSE2 on x86 and NEON on 64-bit ARM. The
-// NEON one keeps SSE2's answers where the instructions differ: the minimum
-// and maximum return the second argument when either is NaN.
+// NEON one keeps SSE2's answers where the instructions differ: the maximum
+// returns the second argument when either is NaN.
 
 #include "processor/SimdBackend.h"
 
@@ -50,18 +50,12 @@ struct Lanes
 inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
 inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-inline Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
 
 /** A lane-wise condition: all bits set where true. */
 struct LaneMask
 {
     __m128 m;
     static LaneMask of (bool a, bool b) noexcept { return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, 0, 0)) }; }
-    /** The two channels' conditions repeated: two samples' worth of pairs. */
-    static LaneMask twice (bool a, bool b) noexcept
-    {
-        return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, a ? -1 : 0, b ? -1 : 0)) };
-    }
     /** Lanes 0-1 of `low` and lanes 0-1 of `high`, as Lanes::halves. */
     static LaneMask halves (LaneMask low, LaneMask high) noexcept { return { _mm_movelh_ps (low.m, high.m) }; }
 };
@@ -73,8 +67,6 @@ inline Lanes lowerAndUpper (Lanes lowFrom, Lanes upperFrom) noexcept
 }
 
 inline LaneMask greater (Lanes a, Lanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
-inline LaneMask greaterOrEqual (Lanes a, Lanes b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
-inline LaneMask operator&& (LaneMask a, LaneMask b) noexcept { return { _mm_and_ps (a.m, b.m) }; }
 inline Lanes select (LaneMask m, Lanes a, Lanes b) noexcept { return { _mm_or_ps (_mm_and_ps (m.m, a.v), _mm_andnot_ps (m.m, b.v)) }; }
 /** The bits in which a and b differ: b ^ flip is a. */
 inline Lanes bitDifference (Lanes a, Lanes b) noexcept { return { _mm_xor_ps (a.v, b.v) }; }
@@ -85,9 +77,7 @@ inline Lanes flipWhere (LaneMask m, Lanes base, Lanes flip) noexcept { return { 
 /** a where the mask holds, else 0. */
 inline Lanes keepWhere (LaneMask m, Lanes a) noexcept { return { _mm_and_ps (m.m, a.v) }; }
 inline Lanes maxOf (Lanes a, Lanes b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
-inline Lanes minOf (Lanes a, Lanes b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
 inline Lanes absOf (Lanes a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
-inline Lanes negated (Lanes a) noexcept { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
 
 /** The second pair of lanes (the next sample's channels) moved to the first. */
 inline Lanes upperPair (Lanes a) noexcept { return { _mm_movehl_ps (a.v, a.v) }; }
@@ -141,7 +131,6 @@ struct Lanes
 inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { vaddq_f32 (a.v, b.v) }; }
 inline Lanes operator- (Lanes a, Lanes b) noexcept { return { vsubq_f32 (a.v, b.v) }; }
 inline Lanes operator* (Lanes a, Lanes b) noexcept { return { vmulq_f32 (a.v, b.v) }; }
-inline Lanes operator/ (Lanes a, Lanes b) noexcept { return { vdivq_f32 (a.v, b.v) }; }
 
 /** A lane-wise condition: all bits set where true. */
 struct LaneMask
@@ -150,12 +139,6 @@ struct LaneMask
     static LaneMask of (bool a, bool b) noexcept
     {
         const std::uint32_t lanes[4] = { a ? ~0u : 0u, b ? ~0u : 0u, 0u, 0u };
-        return { vld1q_u32 (lanes) };
-    }
-    /** The two channels' conditions repeated: two samples' worth of pairs. */
-    static LaneMask twice (bool a, bool b) noexcept
-    {
-        const std::uint32_t lanes[4] = { a ? ~0u : 0u, b ? ~0u : 0u, a ? ~0u : 0u, b ? ~0u : 0u };
         return { vld1q_u32 (lanes) };
     }
     /** Lanes 0-1 of `low` and lanes 0-1 of `high`, as Lanes::halves. */
@@ -175,8 +158,6 @@ inline Lanes from (uint32x4_t bits) noexcept { return { vreinterpretq_f32_u32 (b
 } // namespace lanebits
 
 inline LaneMask greater (Lanes a, Lanes b) noexcept { return { vcgtq_f32 (a.v, b.v) }; }
-inline LaneMask greaterOrEqual (Lanes a, Lanes b) noexcept { return { vcgeq_f32 (a.v, b.v) }; }
-inline LaneMask operator&& (LaneMask a, LaneMask b) noexcept { return { vandq_u32 (a.m, b.m) }; }
 inline Lanes select (LaneMask m, Lanes a, Lanes b) noexcept { return { vbslq_f32 (m.m, a.v, b.v) }; }
 /** The bits in which a and b differ: b ^ flip is a. */
 inline Lanes bitDifference (Lanes a, Lanes b) noexcept { return lanebits::from (veorq_u32 (lanebits::of (a), lanebits::of (b))); }
@@ -188,13 +169,11 @@ inline Lanes flipWhere (LaneMask m, Lanes base, Lanes flip) noexcept
 
 /** a where the mask holds, else 0. */
 inline Lanes keepWhere (LaneMask m, Lanes a) noexcept { return lanebits::from (vandq_u32 (m.m, lanebits::of (a))); }
-// a > b ? a : b and a < b ? a : b, as SSE2 has them (NEON's own fmax and
-// fmin would pass a NaN on and order -0 below +0).
+// a > b ? a : b, as SSE2 has it (NEON's own fmax would pass a NaN on and
+// order -0 below +0).
 inline Lanes maxOf (Lanes a, Lanes b) noexcept { return { vbslq_f32 (vcgtq_f32 (a.v, b.v), a.v, b.v) }; }
-inline Lanes minOf (Lanes a, Lanes b) noexcept { return { vbslq_f32 (vcltq_f32 (a.v, b.v), a.v, b.v) }; }
-// Both only touch the sign bit, as SSE2's and / xor with -0 do.
+// Only the sign bit is touched, as SSE2's and-not with -0 does.
 inline Lanes absOf (Lanes a) noexcept { return { vabsq_f32 (a.v) }; }
-inline Lanes negated (Lanes a) noexcept { return { vnegq_f32 (a.v) }; }
 
 /** The second pair of lanes (the next sample's channels) moved to the first. */
 inline Lanes upperPair (Lanes a) noexcept { return { vcombine_f32 (vget_high_f32 (a.v), vget_high_f32 (a.v)) }; }
