@@ -1,6 +1,10 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX
+#include "tests/support/XErrorHandler.h"
+#endif
+
 namespace
 {
 /** Keeps JUCE's message manager alive for the whole run, as a host would. */
@@ -18,6 +22,9 @@ private:
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+#if JUCE_LINUX
+    testsupport::installHostXErrorHandler();
+#endif
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
 }
