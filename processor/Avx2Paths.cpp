@@ -20,9 +20,9 @@ int log (float* v, int n) noexcept { return fastmath::applyWhole<vec::Avx2, true
 
 int exp (float* v, int n) noexcept { return fastmath::applyWhole<vec::Avx2, false> (v, n); }
 
-int symmetricFir (int first, const float* taps8, int numPairs, int last, const float* line, float* out, int n, int stride) noexcept
+int symmetricFir (int first, const float* taps8, int numPairs, int last, const float* line, float* out, int n) noexcept
 {
-    return halfband::symmetricFir<vec::Avx2> (first, taps8, numPairs, last, line, out, n, stride);
+    return halfband::symmetricFir<vec::Avx2> (first, taps8, numPairs, last, line, out, n);
 }
 
 } // namespace orvane::avx2

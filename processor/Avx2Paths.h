@@ -29,6 +29,6 @@ int exp (float* v, int n) noexcept;
 
 /** The half-band convolution (HalfBandKernel.h) eight outputs at a time,
     from output `first` on; returns where it stopped. */
-int symmetricFir (int first, const float* taps8, int numPairs, int last, const float* line, float* out, int n, int stride) noexcept;
+int symmetricFir (int first, const float* taps8, int numPairs, int last, const float* line, float* out, int n) noexcept;
 } // namespace orvane::avx2
 #endif

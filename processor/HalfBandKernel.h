@@ -15,12 +15,10 @@ namespace orvane::halfband
     Vec::width times. Computes outputs from `first` on, Vec::width at a time,
     and returns where it stopped. */
 template <typename Vec>
-inline int symmetricFir (int first, const float* splatTaps, int numPairs, int last, const float* line, float* out, int n,
-                         int stride) noexcept
+inline int symmetricFir (int first, const float* splatTaps, int numPairs, int last, const float* line, float* out, int n) noexcept
 {
     constexpr int w = Vec::width;
     auto tap = [splatTaps] (int p) { return Vec::loadAligned (splatTaps + w * p); };
-    alignas (32) float lanes[w];
     int i = first;
     for (; i + w <= n; i += w)
     {
@@ -34,9 +32,7 @@ inline int symmetricFir (int first, const float* splatTaps, int numPairs, int la
         }
         for (; p < numPairs; ++p)
             a0 = Vec::add (a0, Vec::mul (tap (p), Vec::add (Vec::load (src + p), Vec::load (src + last - p))));
-        Vec::storeAligned (lanes, Vec::add (a0, a1));
-        for (int k = 0; k < w; ++k)
-            out[(i + k) * stride] = lanes[k];
+        Vec::store (out + i, Vec::add (a0, a1));
     }
     return i;
 }

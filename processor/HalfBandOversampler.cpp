@@ -97,7 +97,7 @@ void HalfBandOversampler::reset() noexcept
     oversampled.clear();
 }
 
-void HalfBandOversampler::convolve (const Filter& f, const float* line, float* out, int n, int stride) const noexcept
+void HalfBandOversampler::convolve (const Filter& f, const float* line, float* out, int n) const noexcept
 {
     // Symmetric taps: tap p meets the samples p and last - p, added first.
     // Eight outputs at a time where allowed, then four, then one: every
@@ -108,12 +108,12 @@ void HalfBandOversampler::convolve (const Filter& f, const float* line, float* o
     int i = 0;
 #if ORVANE_HAS_AVX2_PATHS
     if (cpuHasAvx2 && !fourLanesOnly)
-        i = avx2::symmetricFir (i, f.taps8.data(), numPairs, last, line, out, n, stride);
+        i = avx2::symmetricFir (i, f.taps8.data(), numPairs, last, line, out, n);
 #endif
 #if ORVANE_FOUR_LANES
-    i = halfband::symmetricFir<vec::Four> (i, f.taps4.data(), numPairs, last, line, out, n, stride);
+    i = halfband::symmetricFir<vec::Four> (i, f.taps4.data(), numPairs, last, line, out, n);
 #endif
-    halfband::symmetricFir<vec::Float1> (i, f.taps.data(), numPairs, last, line, out, n, stride);
+    halfband::symmetricFir<vec::Float1> (i, f.taps.data(), numPairs, last, line, out, n);
 }
 
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& input) noexcept
@@ -130,7 +130,7 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
 
         // The filtered samples and the centre tap's, interleaved in a loop
         // the compiler makes vector shuffles.
-        convolve (up, line.data.data(), filtered.data(), n, 1);
+        convolve (up, line.data.data(), filtered.data(), n);
         float* __restrict out = oversampled.getWritePointer (c);
         const float* __restrict even = filtered.data();
         const float* __restrict odd = cur - up.oddLag;
@@ -161,7 +161,7 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
         }
 
         float* y = output.getChannelPointer ((size_t) c);
-        convolve (down, downEven[c].data.data(), y, n, 1);
+        convolve (down, downEven[c].data.data(), y, n);
         const float* delayed = odd - downOdd[c].history;
         for (int i = 0; i < n; ++i)
             y[i] = y[i] + delayed[i] * down.centre;

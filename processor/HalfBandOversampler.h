@@ -68,7 +68,7 @@ private:
         void keepHistory (int blockLength) noexcept;
     };
 
-    void convolve (const Filter& f, const float* line, float* out, int n, int stride) const noexcept;
+    void convolve (const Filter& f, const float* line, float* out, int n) const noexcept;
 
     Filter up, down;
     Line upLine[2], downEven[2], downOdd[2];

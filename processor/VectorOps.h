@@ -28,6 +28,7 @@ struct Float1
     static V zero() noexcept { return 0.0f; }
     static V load (const float* p) noexcept { return *p; }
     static V loadAligned (const float* p) noexcept { return *p; }
+    static void store (float* p, V v) noexcept { *p = v; }
     static void storeAligned (float* p, V v) noexcept { *p = v; }
     static V add (V a, V b) noexcept { return a + b; }
     static V mul (V a, V b) noexcept { return a * b; }
