@@ -10,7 +10,7 @@
 #include "processor/BlockMath.h"
 #include "processor/CoreSetup.h"
 #include "processor/MeterAccumulator.h"
-#include "processor/PairedPasses.h"
+#include "processor/RecurrencePass.h"
 
 #include <type_traits>
 #include <utility>
@@ -22,6 +22,14 @@ using namespace orvane;
 constexpr int runLength = CoreBuffers::runLength;
 
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+/** The length of the runs a chunk of n samples is cut into. The passes
+    step as long as the longest run in flight, and a chunk starts and ends
+    with passes that have only some of their runs: a short chunk is cut
+    into shorter runs, so those passes stay short too. Whole groups of four
+    samples, up to the buffers' length. */
+constexpr int runsPerChunk = 8;
+int runLengthFor (int n) noexcept { return juce::jlimit (4, runLength, ((n + runsPerChunk - 1) / runsPerChunk + 3) & ~3); }
 
 /** The ramp's next len values, every `stride`-th place. */
 void takeRamp (Ramp& ramp, float* dst, int len, int stride) noexcept
@@ -110,6 +118,15 @@ void targetsFromLogs (float* __restrict pairs, int len, const PairPattern& in, c
             const float target = computer (dbPerNeper * pairs[i + lane] - thresholdDb.v[lane], lane);
             pairs[i + lane] = in.v[lane] != 0.0f ? target : 0.0f;
         }
+}
+
+/** Whether any of the values lies above the level. */
+bool anyAbove (const float* __restrict values, int count, float level) noexcept
+{
+    int above = 0;
+    for (int i = 0; i < count; ++i)
+        above |= values[i] > level ? 1 : 0;
+    return above != 0;
 }
 
 /** Two channels' samples into channel pairs, a non-finite sample entering as
@@ -234,40 +251,53 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     }
     const bool anyCompIn = setup.compIn[0] || setup.compIn[1], anyLimIn = setup.limIn[0] || setup.limIn[1];
 
-    // The running state of both channels as lanes; the two sections'
-    // detectors and followers step side by side, the compressor's in lanes
-    // 0-1 and the limiter's in lanes 2-3.
-    Lanes hpOut = Lanes::of (st[0]->hpOut, st[1]->hpOut), hpIn = Lanes::of (st[0]->hpIn, st[1]->hpIn);
-    Lanes env = Lanes::halves (Lanes::of (st[0]->compEnv, st[1]->compEnv), Lanes::of (st[0]->limEnv, st[1]->limEnv));
-    Lanes gr = Lanes::halves (Lanes::of (st[0]->compGr, st[1]->compGr), Lanes::of (st[0]->limGr, st[1]->limGr));
-    Lanes grSlow = Lanes::halves (Lanes::of (st[0]->compGrSlow, st[1]->compGrSlow), Lanes::of (st[0]->limGrSlow, st[1]->limGrSlow));
-    OutputState outState{ Lanes::of (st[0]->outEnv, st[1]->outEnv),
-                          Lanes::halves (Lanes::of (st[0]->lowBand, st[1]->lowBand), Lanes::of (st[0]->dcLevel, st[1]->dcLevel)) };
+    // The running state of both channels as lanes: where a recurrence has a
+    // compressor and a limiter part, the compressor's is in lanes 0-1 and the
+    // limiter's in lanes 2-3.
+    auto pair = [&st] (float ChannelState::*field) { return Lanes::of (st[0]->*field, st[1]->*field); };
+    Recurrences state{ Lanes::halves (pair (&ChannelState::compEnv), pair (&ChannelState::limEnv)),
+                       pair (&ChannelState::hpOut),
+                       pair (&ChannelState::hpIn),
+                       Lanes::halves (pair (&ChannelState::compGr), pair (&ChannelState::limGr)),
+                       Lanes::halves (pair (&ChannelState::compGrSlow), pair (&ChannelState::limGrSlow)),
+                       pair (&ChannelState::outEnv),
+                       Lanes::halves (pair (&ChannelState::lowBand), pair (&ChannelState::dcLevel)) };
+    const PassPoles poles{ setup.detectorPoles, setup.out.envRelease, setup.out.lowAndDc };
     MeterMaxima maxima;
 
-    // The core works on four runs at once. In pass t the compressor's
-    // detector and follower of run t step beside the limiter's of run t - 1
-    // (which needs the compressor's whole run first); the output envelope of
-    // run t - 1 steps with the low band of run t - 2 and the DC level of run
-    // t - 3 (each needs what the step before it left of its run). Passes of
-    // four lanes, or two chains at once, instead of one chain of two lanes.
-    // The first passes have no earlier runs, the last no later ones. Each
-    // run has its own working space, taken in turn.
-    const int numRuns = (n + runLength - 1) / runLength;
-    auto runSamples = [n] (int r) { return r >= 0 && r * runLength < n ? juce::jmin (runLength, n - r * runLength) : 0; };
-    for (int t = 0; t < numRuns + 3 && numRuns > 0; ++t)
+    // The core works on seven runs at once, each a step further along: in
+    // pass t every recurrence steps in one loop (RecurrencePass.h), and
+    // between passes each run takes the steps that depend on one value
+    // alone. The first passes have no earlier runs, the last no later ones.
+    // Each run has its own working space, taken in turn.
+    const int runLen = runLengthFor (n);
+    const int numRuns = (n + runLen - 1) / runLen;
+    auto runSamples = [n, runLen] (int r) { return r >= 0 && r * runLen < n ? juce::jmin (runLen, n - r * runLen) : 0; };
+    auto buffersOf = [this] (int r) -> CoreBuffers& { return coreBuffers[r & (numCoreBuffers - 1)]; };
+    // Keyed, the detectors hear the side-chain; otherwise the input itself.
+    auto detectorOf = [external] (const CoreBuffers& b) -> const float* { return external ? b.detector : b.dry; };
+    auto outputRunOf = [] (CoreBuffers& b)
+    { return OutputRun{ b.dry, b.reductionGain, b.compGr, b.limGr, b.makeup, b.wetMix, b.envelope, b.lowBand, b.dcBefore, b.out }; };
+    for (int t = 0; t < numRuns + 6 && numRuns > 0; ++t)
     {
-        CoreBuffers& cur = coreBuffers[t % 4];
-        CoreBuffers& prev = coreBuffers[(t + 3) % 4];
-        CoreBuffers& older = coreBuffers[(t + 2) % 4];
-        CoreBuffers& oldest = coreBuffers[(t + 1) % 4];
-        const PassLengths lengths{ runSamples (t), runSamples (t - 1) };
-        const PassLengths outputLengths{ runSamples (t - 2), runSamples (t - 3) };
-        const int start = t * runLength, oldestStart = start - 3 * runLength;
+        const PassRuns runs{ buffersOf (t),
+                             buffersOf (t - 1),
+                             buffersOf (t - 2),
+                             buffersOf (t - 3),
+                             buffersOf (t - 4),
+                             buffersOf (t - 5),
+                             buffersOf (t - 6),
+                             detectorOf (buffersOf (t)),
+                             { runSamples (t), runSamples (t - 2) },
+                             { runSamples (t - 1), runSamples (t - 3) },
+                             runSamples (t - 4),
+                             { runSamples (t - 5), runSamples (t - 6) } };
+        CoreBuffers& cur = runs.detect;
+        const int start = t * runLen;
 
-        if (lengths.lower > 0)
+        if (runs.detectors.lower > 0)
         {
-            const int len = lengths.lower;
+            const int len = runs.detectors.lower;
             // Inputs and ramps. A non-finite input enters as silence; the
             // side-chain stays at the host rate, each of its samples keying
             // oversampleFactor processed samples. Without a second channel
@@ -321,87 +351,120 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
                     for (int i = 0; i < len; ++i)
                         cur.detector[2 * i + c] = c < numCh ? keys[c].at ((start + i) / oversampleFactor + chunkStart) : 0.0f;
             }
-            else
-                std::copy (cur.dry, cur.dry + 2 * len, cur.detector);
         }
 
         // The limiter's detector hears what the compressor (by its follower,
         // in or out) and, with the compressor in, the make-up leave.
-        if (lengths.upper > 0)
+        if (runs.detectors.upper > 0)
         {
-            const int count = CoreBuffers::wholeEights (lengths.upper);
+            CoreBuffers& b = runs.limiterDetect;
+            const int count = CoreBuffers::wholeEights (runs.detectors.upper);
             for (int i = 0; i < count; ++i)
-                prev.compGain[i] = -prev.compGr[i] * dbToNepers;
-            Math::exp (prev.compGain, 2 * lengths.upper);
+                b.compGain[i] = -b.compGr[i] * dbToNepers;
+            Math::exp (b.compGain, 2 * runs.detectors.upper);
             for (int i = 0; i < count; ++i)
-                prev.limTarget[i] = std::abs (prev.detector[i]) * prev.compGain[i] * prev.makeup[i];
+                b.limTarget[i] = std::abs (detectorOf (b)[i]) * b.compGain[i] * b.makeup[i];
         }
 
-        // Both peak detectors, the compressor's after its optional high-pass.
-        if (setup.highPassOn == Both::all)
-            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles,
-                          [&] (Lanes d) { return highPassStep (hpOut, hpIn, d, setup.hpCoef); });
-        else if (setup.highPassOn == Both::mixed)
-            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles,
-                          [&] (Lanes d) { return highPassStep (hpOut, hpIn, d, setup.hpCoef, setup.highPass); });
+        // Every recurrence, with the compressor's detector high-pass and the
+        // followers' auto recovery as the controls have them.
+        auto withHighPass = [&] (auto follower)
+        {
+            if (setup.highPassOn == Both::all)
+                recurrencePass (
+                    state, runs, poles, [&setup] (Lanes& out, Lanes& in, Lanes d) { return highPassStep (out, in, d, setup.hpCoef); },
+                    follower);
+            else if (setup.highPassOn == Both::mixed)
+                recurrencePass (
+                    state, runs, poles,
+                    [&setup] (Lanes& out, Lanes& in, Lanes d) { return highPassStep (out, in, d, setup.hpCoef, setup.highPass); },
+                    follower);
+            else
+            {
+                recurrencePass (
+                    state, runs, poles,
+                    [] (Lanes&, Lanes& in, Lanes d)
+                    {
+                        in = d; // the filter's output stays 0
+                        return d;
+                    },
+                    follower);
+                state.hpOut = Lanes::splat (0.0f);
+            }
+        };
+        // Linked, both channels' followers take the larger target and then
+        // the larger reduction.
+        auto withLink = [&] (auto follower)
+        {
+            if (link)
+                withHighPass (
+                    [follower] (Lanes& gr, Lanes& grSlow, Lanes target)
+                    {
+                        follower (gr, grSlow, linked (target));
+                        gr = linked (gr);
+                    });
+            else
+                withHighPass (follower);
+        };
+        const FollowerCoefficients& followers = setup.bothFollowers;
+        if (setup.bothAuto == Both::all)
+            withLink ([&followers] (Lanes& gr, Lanes& grSlow, Lanes t) { autoFollowerStep (gr, grSlow, t, followers); });
+        else if (setup.bothAuto == Both::none)
+        {
+            state.grSlow = Lanes::splat (0.0f);
+            withLink ([&followers] (Lanes& gr, Lanes&, Lanes t) { plainFollowerStep (gr, t, followers); });
+        }
         else
-        {
-            envelopePass (env, cur.detector, cur.compTarget, prev.limTarget, lengths, setup.detectorPoles,
-                          [&] (Lanes d)
-                          {
-                              hpIn = d; // hpOut stays 0
-                              return d;
-                          });
-            hpOut = Lanes::splat (0.0f);
-        }
+            withLink ([&followers] (Lanes& gr, Lanes& grSlow, Lanes t) { followerStep (gr, grSlow, t, followers); });
 
-        // Each section's levels through its gain computer, then both
-        // followers.
-        if (lengths.lower > 0)
+        // The detectors' levels through each section's gain computer, ready
+        // for the followers in the next pass. A run whose envelopes all lie
+        // well below the knee (or whose section is out in both channels)
+        // has targets of 0 without its logarithms.
+        auto targetsOf = [] (float* levels, int len, bool anyIn, float quietBelow, auto computer)
         {
-            if (anyCompIn)
-                Math::log (cur.compTarget, 2 * lengths.lower);
-            targetsFromLogs (cur.compTarget, lengths.lower, setup.compInLanes, setup.compThrDb, setup.compressorComputer);
-        }
-        if (lengths.upper > 0)
-        {
-            if (anyLimIn)
-                Math::log (prev.limTarget, 2 * lengths.upper);
-            targetsFromLogs (prev.limTarget, lengths.upper, setup.limInLanes, setup.limThrDb, LimiterComputer{});
-        }
-        followerPass (cur.compTarget, cur.compGr, prev.limTarget, prev.limGr, lengths, gr, grSlow, setup.bothFollowers, setup.bothAuto,
-                      link);
+            if (anyIn && anyAbove (levels, CoreBuffers::wholeEights (len), quietBelow))
+            {
+                Math::log (levels, 2 * len);
+                computer (levels, len);
+            }
+            else
+                std::fill (levels, levels + CoreBuffers::wholeEights (len), 0.0f);
+        };
+        if (runs.detectors.lower > 0)
+            targetsOf (cur.compTarget, runs.detectors.lower, anyCompIn, setup.compQuietBelow,
+                       [&setup] (float* levels, int len)
+                       { targetsFromLogs (levels, len, setup.compInLanes, setup.compThrDb, setup.compressorComputer); });
+        if (runs.detectors.upper > 0)
+            targetsOf (runs.limiterDetect.limTarget, runs.detectors.upper, anyLimIn, setup.limQuietBelow,
+                       [&setup] (float* levels, int len)
+                       { targetsFromLogs (levels, len, setup.limInLanes, setup.limThrDb, LimiterComputer{}); });
 
-        // Run t - 1's reductions are complete. A section switched out keeps
+        // Run t - 3's reductions are complete. A section switched out keeps
         // its follower running but counts for nothing from here on. Then
         // the reduction itself, and the meters.
-        auto outputRunOf = [] (CoreBuffers& b)
-        { return OutputRun{ b.dry, b.reductionGain, b.compGr, b.limGr, b.makeup, b.wetMix, b.envelope, b.lowBand, b.dcBefore, b.out }; };
-        const OutputRun prevRun = outputRunOf (prev), olderRun = outputRunOf (older), oldestRun = outputRunOf (oldest);
-        if (lengths.upper > 0)
+        if (runs.followers.upper > 0)
         {
-            const int len = lengths.upper;
-            gateReductions (prev.compGr, prev.limGr, prev.reductionGain, len, setup.compInLanes, setup.limInLanes);
-            Math::exp (prev.reductionGain, 2 * len);
-            reduceRun (prevRun, len);
+            CoreBuffers& b = runs.limiterFollow;
+            const int len = runs.followers.upper;
+            gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInLanes, setup.limInLanes);
+            Math::exp (b.reductionGain, 2 * len);
+            reduceRun (outputRunOf (b), len);
             if (powerOn)
-                maxima.take<Math::vectorLanes> (prev.compGr, prev.limGr, prev.mix, len);
+                maxima.take<Math::vectorLanes> (b.compGr, b.limGr, b.mix, len);
         }
 
-        // Run t - 1's output envelope, run t - 2's low band and run t - 3's
-        // DC level; then run t - 1 takes its colour, run t - 2 its saturated
-        // low band, and run t - 3 is mixed and out.
-        outputPass (outState.outEnv, setup.out.envRelease, prev.out, prev.envelope, lengths.upper, outState.lowAndDc, setup.out.lowAndDc,
-                    older.out, older.lowBand, oldest.out, oldest.dcBefore, outputLengths);
-        if (lengths.upper > 0)
-            colourRun (prevRun, lengths.upper);
-        if (outputLengths.lower > 0)
-            saturateRun (olderRun, outputLengths.lower);
-        if (outputLengths.upper > 0)
+        // Run t - 4 takes its colour, run t - 5 its saturated low band, and
+        // run t - 6 is mixed and out.
+        if (runs.envelopeLength > 0)
+            colourRun (outputRunOf (runs.envelope), runs.envelopeLength);
+        if (runs.lowAndDc.lower > 0)
+            saturateRun (outputRunOf (runs.lowBand), runs.lowAndDc.lower);
+        if (runs.lowAndDc.upper > 0)
         {
-            const int len = outputLengths.upper;
-            mixRun (oldestRun, len);
-            deinterleave (oldest.out, samples[0] + oldestStart, numCh == 2 ? samples[1] + oldestStart : nullptr, len);
+            const int len = runs.lowAndDc.upper, outStart = (t - 6) * runLen;
+            mixRun (outputRunOf (runs.dc), len);
+            deinterleave (runs.dc.out, samples[0] + outStart, numCh == 2 ? samples[1] + outStart : nullptr, len);
         }
     }
 
@@ -412,17 +475,17 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         if (numCh == 2)
             st[1]->*field = v.lane1();
     };
-    keep (&ChannelState::hpOut, hpOut);
-    keep (&ChannelState::hpIn, hpIn);
-    keep (&ChannelState::compEnv, env);
-    keep (&ChannelState::limEnv, upperPair (env));
-    keep (&ChannelState::compGr, gr);
-    keep (&ChannelState::limGr, upperPair (gr));
-    keep (&ChannelState::compGrSlow, grSlow);
-    keep (&ChannelState::limGrSlow, upperPair (grSlow));
-    keep (&ChannelState::outEnv, outState.outEnv);
-    keep (&ChannelState::lowBand, outState.lowAndDc);
-    keep (&ChannelState::dcLevel, upperPair (outState.lowAndDc));
+    keep (&ChannelState::hpOut, state.hpOut);
+    keep (&ChannelState::hpIn, state.hpIn);
+    keep (&ChannelState::compEnv, state.env);
+    keep (&ChannelState::limEnv, upperPair (state.env));
+    keep (&ChannelState::compGr, state.gr);
+    keep (&ChannelState::limGr, upperPair (state.gr));
+    keep (&ChannelState::compGrSlow, state.grSlow);
+    keep (&ChannelState::limGrSlow, upperPair (state.grSlow));
+    keep (&ChannelState::outEnv, state.outEnv);
+    keep (&ChannelState::lowBand, state.lowAndDc);
+    keep (&ChannelState::dcLevel, upperPair (state.lowAndDc));
 
     auto publish = [&maxima] (GrReading& reading, int channel)
     {

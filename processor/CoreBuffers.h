@@ -30,7 +30,7 @@ struct CoreBuffers
 
     alignas (16) float power[2 * runLength]{};         // power ramp, the same for both channels
     alignas (16) float dry[2 * runLength]{};           // input pairs, non-finite samples as silence
-    alignas (16) float detector[2 * runLength]{};      // what the detectors hear: the input or the side-chain
+    alignas (16) float detector[2 * runLength]{};      // the side-chain, when it keys the detectors (else they hear dry)
     alignas (16) float makeup[2 * runLength]{};        // make-up gain, exactly 1 while the compressor is out
     alignas (16) float mix[2 * runLength]{};           // channel mix ramp
     alignas (16) float compTarget[2 * runLength]{};    // compressor envelope, then its logarithm, then its target (dB)

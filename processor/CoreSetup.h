@@ -9,6 +9,8 @@
 #include "processor/DetectorSteps.h"
 #include "processor/OutputStage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace orvane
@@ -36,6 +38,8 @@ inline Both bothOf (bool a, bool b) noexcept { return a && b ? Both::all : (!a &
 
 struct CoreSetup
 {
+    static float quietBelow (float kneeStartDb) noexcept { return (float) std::pow (10.0, (kneeStartDb - 1.0) / 20.0); }
+
     PoleChoice detectorPoles;
     Lanes hpCoef;
     LaneMask highPass;
@@ -50,6 +54,10 @@ struct CoreSetup
     bool compIn[2], limIn[2];
     PairPattern compInLanes, limInLanes; // 1 where the section is in, else 0
     PairPattern compThrDb, limThrDb;
+    // Envelopes (linear) at or below these leave a section's targets at 0
+    // in either channel: a decibel under the lower threshold's knee, well
+    // clear of the logarithm's rounding.
+    float compQuietBelow, limQuietBelow;
     OutputConstants out;
 
     /** a and b are the two channels' settings; a one-channel block passes
@@ -63,7 +71,9 @@ struct CoreSetup
           compressorComputer{ PairPattern::of (a.slope, b.slope) }, compIn{ a.compIn, b.compIn }, limIn{ a.limIn, b.limIn },
           compInLanes (PairPattern::of (a.compIn ? 1.0f : 0.0f, b.compIn ? 1.0f : 0.0f)),
           limInLanes (PairPattern::of (a.limIn ? 1.0f : 0.0f, b.limIn ? 1.0f : 0.0f)),
-          compThrDb (PairPattern::of (a.compThrDb, b.compThrDb)), limThrDb (PairPattern::of (a.limThrDb, b.limThrDb)), out (rate)
+          compThrDb (PairPattern::of (a.compThrDb, b.compThrDb)), limThrDb (PairPattern::of (a.limThrDb, b.limThrDb)),
+          compQuietBelow (quietBelow (std::min (a.compThrDb, b.compThrDb) + CompressorComputer::kneeStartDb)),
+          limQuietBelow (quietBelow (std::min (a.limThrDb, b.limThrDb) + LimiterComputer::kneeStartDb)), out (rate)
     {
         const Pole slowAttack = Pole::of (Lanes::splat (coefficientOf (detector::slowFollowerAttackSeconds, rate)));
         auto pole = [] (float forA, float forB) { return Pole::of (Lanes::of (forA, forB)); };

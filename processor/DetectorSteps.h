@@ -101,6 +101,9 @@ struct PairPattern
     of them becomes vector operations. */
 struct CompressorComputer
 {
+    /** Below this level above the threshold the target is 0. */
+    static constexpr float kneeStartDb = -5.0f;
+
     PairPattern slope;
 
     float operator() (float u, int lane) const noexcept
@@ -119,6 +122,8 @@ struct CompressorComputer
 /** Limiter gain computer: a 1 dB knee and a slope of 0.995 (200:1). */
 struct LimiterComputer
 {
+    static constexpr float kneeStartDb = -0.5f;
+
     float operator() (float u, int) const noexcept
     {
         const float knee = (0.995f * 0.5f) * ((u + 0.5f) * (u + 0.5f));

@@ -39,14 +39,6 @@ constexpr float lowBandDrive = 8.0f;
 constexpr double dcHz = 5.0;
 } // namespace output
 
-/** The output stage's filter states for a pair of channels: the output
-    envelope, and the low band (lanes 0-1) beside the DC level (lanes 2-3),
-    which step in one pass. */
-struct OutputState
-{
-    Lanes outEnv, lowAndDc;
-};
-
 /** The output stage's filter coefficients as lanes, worked out once per
     set-up. */
 struct OutputConstants
@@ -82,8 +74,8 @@ struct OutputRun
 // DC level) step pair by pair; everything between them depends on one value
 // alone and is written as plain loops over the run's values, which the
 // compiler turns into the widest vector operations the build allows (the
-// same operations per value). The recurrences of three runs step in one
-// pass (PairedPasses.h).
+// same operations per value). The recurrences step in one loop with the
+// core's others (RecurrencePass.h).
 
 /** The gain reduction over a run of len channel pairs, into r.out. */
 inline void reduceRun (const OutputRun& r, int len) noexcept

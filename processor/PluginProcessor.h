@@ -102,7 +102,10 @@ private:
     std::unique_ptr<orvane::ChannelGang> gang;
 
     std::array<ChannelState, 2> channelState;
-    orvane::CoreBuffers coreBuffers[4]; // four runs are in flight at once
+    // Seven runs are in flight at once; a power of two of working spaces
+    // lets a run find its own by its number's low bits.
+    static constexpr int numCoreBuffers = 8;
+    orvane::CoreBuffers coreBuffers[numCoreBuffers];
     orvane::CoreSetupCache setupCache;
 
     std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw{};

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P (Table, CompressorKnee,
                           ::testing::Values (KneeCase{ 4, 0.0f, slope6 * 1.25f },         // centre of the knee
                                              KneeCase{ 4, 5.0f, slope6 * 5.0f },          // the knee meets the line
                                              KneeCase{ 4, -5.0f, 0.0f },                  // the knee begins
+                                             KneeCase{ 4, -4.0f, slope6 * 1.0f / 20.0f }, // just inside it
                                              KneeCase{ 4, -2.0f, slope6 * 9.0f / 20.0f }, // inside the knee
                                              KneeCase{ 2, 2.0f, slope3 * 49.0f / 20.0f }, KneeCase{ 4, 15.0f, 12.5f }, // 6:1, 15 dB over
                                              KneeCase{ 0, 15.0f, 5.0f },                                               // 1.5:1, 15 dB over
@@ -84,6 +85,7 @@ TEST_P (LimiterKnee, SettlesAtTheComputedReduction)
 
 INSTANTIATE_TEST_SUITE_P (Table, LimiterKnee,
                           ::testing::Values (LimiterCase{ 1.0f, 0.995f }, LimiterCase{ -0.5f, 0.0f }, LimiterCase{ 0.0f, 0.124375f },
+                                             LimiterCase{ -0.25f, 0.995f * 0.5f * 0.0625f }, // just inside the knee
                                              LimiterCase{ 6.0f, 5.97f }));
 
 TEST (CompressorDetector, SlowAttackHighPassKeepsDcOutAndFastAttackDoesNot)
