@@ -84,6 +84,7 @@ void processBlockBench (benchmark::State& state)
     const double rate = (double) state.range (0);
     const int blockSize = (int) state.range (1);
     Bench bench (rate, blockSize);
+    bench.processor.setFourLanesOnly (state.range (2) != 0);
     for (int k = 0; k < 50; ++k) // let the reductions build up
         bench.processNext();
 
@@ -96,9 +97,10 @@ void processBlockBench (benchmark::State& state)
     state.counters["lim_gr_dB"] = bench.processor.grReadings[0].lim.load();
 }
 
+// "sse2": 1 runs the four-lane path that processors without AVX2 take.
 BENCHMARK (processBlockBench)
-    ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 64, 512, 2048 } })
-    ->ArgNames ({ "rate", "block" })
+    ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 64, 256, 512, 2048 }, { 0, 1 } })
+    ->ArgNames ({ "rate", "block", "sse2" })
     ->Unit (benchmark::kMicrosecond);
 
 /** Runs the chosen case with callgrind collecting only inside processBlock. */

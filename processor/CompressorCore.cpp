@@ -23,13 +23,17 @@ constexpr int runLength = CoreBuffers::runLength;
 
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-/** The length of the runs a chunk of n samples is cut into. The passes
-    step as long as the longest run in flight, and a chunk starts and ends
-    with passes that have only some of their runs: a short chunk is cut
-    into shorter runs, so those passes stay short too. Whole groups of four
-    samples, up to the buffers' length. */
-constexpr int runsPerChunk = 8;
-int runLengthFor (int n) noexcept { return juce::jlimit (4, runLength, ((n + runsPerChunk - 1) / runsPerChunk + 3) & ~3); }
+/** The length of the runs a chunk of n samples is cut into. A chunk starts
+    and ends with passes that have only some of their runs in flight (six
+    runs' worth of steps) and every pass costs a set-up, so the cost of a
+    chunk goes as n / L set-ups plus 6 L steps: least near L = sqrt (2 n)
+    with this core's figures (measured). Whole groups of four samples, up to
+    the buffers' length. */
+int runLengthFor (int n) noexcept
+{
+    const int nearBest = (int) std::sqrt (2.0f * (float) n);
+    return juce::jlimit (4, runLength, (nearBest + 2) & ~3);
+}
 
 /** The ramp's next len values, every `stride`-th place. */
 void takeRamp (Ramp& ramp, float* dst, int len, int stride) noexcept
