@@ -452,8 +452,16 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             CoreBuffers& b = runs.limiterFollow;
             const int len = runs.followers.upper;
             gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInLanes, setup.limInLanes);
-            Math::exp (b.reductionGain, 2 * len);
-            reduceRun (outputRunOf (b), len);
+            // Where the limiter takes nothing off in a run and both
+            // compressors are in, the gain is the exponential the limiter's
+            // detector took already, of the same value (on most material,
+            // most runs).
+            OutputRun reduction = outputRunOf (b);
+            if (setup.compIn[0] && setup.compIn[1] && !anyAbove (b.limGr, CoreBuffers::wholeEights (len), 0.0f))
+                reduction.reductionGain = b.compGain;
+            else
+                Math::exp (b.reductionGain, 2 * len);
+            reduceRun (reduction, len);
             if (powerOn)
                 maxima.take<Math::vectorLanes> (b.compGr, b.limGr, b.mix, len);
         }
