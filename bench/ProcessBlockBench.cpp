@@ -8,6 +8,9 @@
 //                                         processBlock calls are collected; "sse2"
 //                                         holds the unit to four lanes, as on a
 //                                         processor without AVX2
+//   orvane_dsp_bench --material FILE [block]
+//                                         CPU time over a recording on both lane
+//                                         widths, with the peer benchmark's settings
 #include "processor/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
@@ -15,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +127,57 @@ int profile (double rate, int blockSize, double seconds, bool fourLanesOnly)
                  bench.processor.grReadings[0].lim.load());
     return 0;
 }
+/** Times processBlock over a recording on both lane widths, alternated,
+    with the settings the peer benchmark gives us (compressor at -8 dBu,
+    4:1, no make-up; the limiter as the Init preset has it). Prints the best
+    of five passes for each. */
+int timeMaterial (const juce::File& file, int blockSize)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->numChannels < 1)
+    {
+        std::fprintf (stderr, "cannot read %s\n", file.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    const double rate = reader->sampleRate;
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+
+    double best[2] = { 1e30, 1e30 };
+    for (int pass = 0; pass < 5; ++pass)
+        for (int fourLanes = 0; fourLanes < 2; ++fourLanes)
+        {
+            TempHome home;
+            OrvaneCorlithAudioProcessor processor;
+            for (const juce::String ch : { "1", "2" })
+            {
+                testutil::setPlain (processor, "compThr_" + ch, 6.0f);
+                testutil::setPlain (processor, "ratio_" + ch, 3.0f);
+                testutil::setPlain (processor, "gain_" + ch, 0.0f);
+            }
+            processor.setRateAndBufferSizeDetails (rate, blockSize);
+            processor.prepareToPlay (rate, blockSize);
+            processor.setFourLanesOnly (fourLanes != 0);
+            juce::AudioBuffer<float> block (4, blockSize); // main pair and a silent side-chain pair
+            block.clear();
+            juce::MidiBuffer midi;
+            const auto start = std::chrono::steady_clock::now();
+            for (int at = 0; at + blockSize <= audio.getNumSamples(); at += blockSize)
+            {
+                block.copyFrom (0, 0, audio, 0, at, blockSize);
+                block.copyFrom (1, 0, audio, 1, at, blockSize);
+                processor.processBlock (block, midi);
+            }
+            best[fourLanes] = std::min (best[fourLanes], std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        }
+    const double seconds = audio.getNumSamples() / rate;
+    std::printf ("%.1f s of %s in blocks of %d: widest lanes %.3f s (real-time factor %.0f), four lanes %.3f s (%.0f), four / widest %.2f\n",
+                 seconds, file.getFileName().toRawUTF8(), blockSize, best[0], seconds / best[0], best[1], seconds / best[1],
+                 best[1] / best[0]);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -131,6 +187,9 @@ int main (int argc, char** argv)
     if (argc > 1 && juce::String (argv[1]) == "--profile")
         return profile (argc > 2 ? std::atof (argv[2]) : 48000.0, argc > 3 ? std::atoi (argv[3]) : 512,
                         argc > 4 ? std::atof (argv[4]) : 1.0, argc > 5 && juce::String (argv[5]) == "sse2");
+
+    if (argc > 2 && juce::String (argv[1]) == "--material")
+        return timeMaterial (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), argc > 3 ? std::atoi (argv[3]) : 512);
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
