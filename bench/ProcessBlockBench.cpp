@@ -173,9 +173,9 @@ int timeMaterial (const juce::File& file, int blockSize)
             best[fourLanes] = std::min (best[fourLanes], std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
         }
     const double seconds = audio.getNumSamples() / rate;
-    std::printf ("%.1f s of %s in blocks of %d: widest lanes %.3f s (real-time factor %.0f), four lanes %.3f s (%.0f), four / widest %.2f\n",
-                 seconds, file.getFileName().toRawUTF8(), blockSize, best[0], seconds / best[0], best[1], seconds / best[1],
-                 best[1] / best[0]);
+    std::printf (
+        "%.1f s of %s in blocks of %d: widest lanes %.3f s (real-time factor %.0f), four lanes %.3f s (%.0f), four / widest %.2f\n",
+        seconds, file.getFileName().toRawUTF8(), blockSize, best[0], seconds / best[0], best[1], seconds / best[1], best[1] / best[0]);
     return 0;
 }
 } // namespace
