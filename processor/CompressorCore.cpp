@@ -362,37 +362,32 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         if (runs.detectors.upper > 0)
         {
             CoreBuffers& b = runs.limiterDetect;
+            const float* const heard = detectorOf (b);
             const int count = CoreBuffers::wholeEights (runs.detectors.upper);
             for (int i = 0; i < count; ++i)
                 b.compGain[i] = -b.compGr[i] * dbToNepers;
             Math::exp (b.compGain, 2 * runs.detectors.upper);
             for (int i = 0; i < count; ++i)
-                b.limTarget[i] = std::abs (detectorOf (b)[i]) * b.compGain[i] * b.makeup[i];
+                b.limTarget[i] = std::abs (heard[i]) * b.compGain[i] * b.makeup[i];
         }
 
         // Every recurrence, with the compressor's detector high-pass and the
         // followers' auto recovery as the controls have them.
         auto withHighPass = [&] (auto follower)
         {
+            auto pass = [&] (auto highPass) { recurrencePass (state, runs, poles, highPass, follower); };
             if (setup.highPassOn == Both::all)
-                recurrencePass (
-                    state, runs, poles, [&setup] (Lanes& out, Lanes& in, Lanes d) { return highPassStep (out, in, d, setup.hpCoef); },
-                    follower);
+                pass ([&setup] (Lanes& out, Lanes& in, Lanes d) { return highPassStep (out, in, d, setup.hpCoef); });
             else if (setup.highPassOn == Both::mixed)
-                recurrencePass (
-                    state, runs, poles,
-                    [&setup] (Lanes& out, Lanes& in, Lanes d) { return highPassStep (out, in, d, setup.hpCoef, setup.highPass); },
-                    follower);
+                pass ([&setup] (Lanes& out, Lanes& in, Lanes d) { return highPassStep (out, in, d, setup.hpCoef, setup.highPass); });
             else
             {
-                recurrencePass (
-                    state, runs, poles,
+                pass (
                     [] (Lanes&, Lanes& in, Lanes d)
                     {
                         in = d; // the filter's output stays 0
                         return d;
-                    },
-                    follower);
+                    });
                 state.hpOut = Lanes::splat (0.0f);
             }
         };
