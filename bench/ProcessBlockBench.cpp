@@ -127,6 +127,7 @@ int profile (double rate, int blockSize, double seconds, bool fourLanesOnly)
                  bench.processor.grReadings[0].lim.load());
     return 0;
 }
+
 /** Times processBlock over a recording on both lane widths, alternated,
     with the settings the peer benchmark gives us (compressor at -8 dBu,
     4:1, no make-up; the limiter as the Init preset has it). Prints the best
@@ -136,6 +137,11 @@ int timeMaterial (const juce::File& file, int blockSize)
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (blockSize < 1)
+    {
+        std::fprintf (stderr, "the block size must be at least 1\n");
+        return 1;
+    }
     if (reader == nullptr || reader->numChannels < 1)
     {
         std::fprintf (stderr, "cannot read %s\n", file.getFullPathName().toRawUTF8());
