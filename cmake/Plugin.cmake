@@ -124,6 +124,9 @@ endif()
 
 orvane_own_sources_warnings(OrvaneCorlith)
 
+# The VST3 wrapper compiles with the mends to JUCE 7.0.5 it needs.
+include(${PROJECT_SOURCE_DIR}/cmake/JucePatches.cmake)
+
 set(ORVANE_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/VST3/Orvane Corlith.vst3")
 set(ORVANE_LV2_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/LV2/Orvane Corlith.lv2")
 

@@ -1,0 +1,59 @@
+# JUCE 7.0.5's VST3 wrapper has faults that reach every user of the plug-in.
+# Each is mended by one patch in cmake/juce-patches/, named for what it mends
+# and applied, in the order below, to copies of the affected files taken from
+# Debian's JUCE package at configure time. Only the plug-in's VST3 target
+# compiles the copies; everything else uses the package as it is. A patch
+# that does not apply stops the configure.
+#
+# The list is a cache entry so that a build without one patch can show what
+# its test catches: -DORVANE_JUCE_PATCHES="..." (an empty list builds the
+# wrapper as Debian ships it).
+set(ORVANE_JUCE_PATCHES
+  vst3-process-copies-no-channel-mapping
+  vst3-oversized-block-in-parts
+  vst3-choice-parameters-are-lists
+  vst3-negative-sample-count-is-empty
+  CACHE STRING "The patches to JUCE's VST3 wrapper in cmake/juce-patches/ (names without .patch), in order")
+
+find_program(ORVANE_PATCH_PROGRAM patch REQUIRED)
+get_target_property(_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+set(_patched "${CMAKE_BINARY_DIR}/juce-patched")
+
+# A fresh copy on every configure, so each patch meets the file it was made
+# for. The client module is copied whole: the wrapper includes its
+# neighbours by relative paths. JUCE's sources have Windows line ends; the
+# copies and the patches have plain ones.
+file(REMOVE_RECURSE "${_patched}")
+file(COPY "${_juce_modules}/juce_audio_plugin_client" DESTINATION "${_patched}")
+file(COPY "${_juce_modules}/juce_audio_processors/format_types/juce_VST3Common.h"
+     DESTINATION "${_patched}/juce_audio_processors/format_types")
+foreach(_file juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp juce_audio_processors/format_types/juce_VST3Common.h)
+  file(READ "${_patched}/${_file}" _text)
+  string(REPLACE "\r\n" "\n" _text "${_text}")
+  file(WRITE "${_patched}/${_file}" "${_text}")
+endforeach()
+
+foreach(_name IN LISTS ORVANE_JUCE_PATCHES)
+  set(_patch "${PROJECT_SOURCE_DIR}/cmake/juce-patches/${_name}.patch")
+  if(NOT EXISTS "${_patch}")
+    message(FATAL_ERROR "JUCE patch '${_name}' is not in cmake/juce-patches/")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_patch}")
+  execute_process(
+    COMMAND "${ORVANE_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch -i "${_patch}"
+    WORKING_DIRECTORY "${_patched}"
+    RESULT_VARIABLE _result
+    OUTPUT_VARIABLE _output
+    ERROR_VARIABLE _output)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR
+      "JUCE patch '${_name}' does not apply to the JUCE in ${_juce_modules}.\n"
+      "The patches are made for Debian's JUCE 7.0.5 (juce-modules-source).\n${_output}")
+  endif()
+endforeach()
+
+# The VST3 target compiles the patched wrapper and finds the patched headers
+# before the package's.
+set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES
+  "${_patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
+target_include_directories(OrvaneCorlith_VST3 BEFORE PRIVATE "${_patched}")
