@@ -1,11 +1,22 @@
 // The host's audio callback: side-chain activity first, then the main
 // channels in chunks of at most the prepared size, through the oversampler
-// where the host rate allows it, to the core. Processing is in place.
+// where the host rate allows it, to the core. Processing is in place. The
+// host's own bypass runs the same path and then puts the delayed input in
+// its place (HostBypass.h).
 #include "processor/PluginProcessor.h"
 
-void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processHostBlock (buffer, false); }
+
+void OrvaneCorlithAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processHostBlock (buffer, true);
+}
+
+void OrvaneCorlithAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
+    bypassedByHost = bypassed;
+    hostBypass.setBypassed (bypassed);
 
     const int n = buffer.getNumSamples();
     updateSidechainActivity (buffer, n, getSampleRate());
@@ -43,6 +54,7 @@ void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     {
         const int len = juce::jmin (chunkSize, n - start);
         auto chunk = mainView.getSubBlock ((size_t) start, (size_t) len);
+        hostBypass.takeInput (chunk);
 
         if (oversampler != nullptr && fastOversamplerReady && !exactMath)
         {
@@ -60,5 +72,6 @@ void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         {
             processCore (chunk, sidechain, start);
         }
+        hostBypass.mixOutput (chunk);
     }
 }

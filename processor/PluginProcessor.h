@@ -9,6 +9,7 @@
 #include "processor/CoreSetup.h"
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
+#include "processor/HostBypass.h"
 #include "processor/ParameterIds.h"
 #include "processor/SettingsGuard.h"
 
@@ -32,6 +33,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    /** The host's own bypass: the input delayed by the reported latency. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -98,6 +102,8 @@ public:
 private:
     static BusesProperties makeBuses();
     void updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept;
+    /** The host's audio callback, bypassed by the host or not. */
+    void processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
 
     std::unique_ptr<orvane::ChannelGang> gang;
 
@@ -114,6 +120,8 @@ private:
     std::atomic<float>* powerRaw = nullptr;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> powerMix;
+    orvane::HostBypass hostBypass;
+    bool bypassedByHost = false;
     double processRate = 48000.0;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     int oversampleFactor = 1;

@@ -66,6 +66,8 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumE
     sidechainActive.store (false);
     samplesSinceKey = std::int64_t (1) << 30;
 
+    hostBypass.prepare (sampleRate, getLatencySamples(), spb, bypassedByHost);
+
     powerMix.reset (processRate, 0.02);
     powerMix.setCurrentAndTargetValue (powerRaw->load() > 0.5f ? 1.0f : 0.0f);
 }
