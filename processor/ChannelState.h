@@ -20,4 +20,9 @@ struct ChannelState
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeupGain; // linear, 30 ms ramp
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> channelMix; // 1 = in, 0 = bypassed, 20 ms ramp
+    // How much of each section's reduction (and, for the compressor, of the
+    // make-up) is applied: 1 = in, 0 = out, 20 ms ramps, so a switch never
+    // steps the gain.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> compSection;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> limSection;
 };

@@ -191,6 +191,25 @@ void gateReductions (float* __restrict comp, float* __restrict lim, float* __res
         }
 }
 
+/** The same while a section switches in or out: each reduction is scaled by
+    its section's ramp, so the gain moves over the ramp's 20 ms instead of
+    stepping. */
+void gateReductionsRamped (float* __restrict comp, float* __restrict lim, float* __restrict exponents, int len,
+                           const float* __restrict compSection, const float* __restrict limSection) noexcept
+{
+    for (int i = 0; i < CoreBuffers::wholeEights (len); ++i)
+    {
+        const float c = comp[i] * compSection[i], d = lim[i] * limSection[i];
+        comp[i] = c;
+        lim[i] = d;
+        exponents[i] = -(c + d) * dbToNepers;
+    }
+}
+
+/** The make-up while the compressor switches: the gain g with the section
+    in (s = 1), exactly 1 with it out (s = 0), a straight line between. */
+inline float makeupWhileSwitching (float g, float s) noexcept { return s == 1.0f ? g : 1.0f + (g - 1.0f) * s; }
+
 } // namespace
 
 void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain,
@@ -252,6 +271,8 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     {
         st[c]->makeupGain.setTargetValue (setupCache.makeupGain (c));
         st[c]->channelMix.setTargetValue (values[c][ParamIndex::bypass] > 0.5f ? 0.0f : 1.0f);
+        st[c]->compSection.setTargetValue (setup.compIn[c] ? 1.0f : 0.0f);
+        st[c]->limSection.setTargetValue (setup.limIn[c] ? 1.0f : 0.0f);
     }
     const bool anyCompIn = setup.compIn[0] || setup.compIn[1], anyLimIn = setup.limIn[0] || setup.limIn[1];
 
@@ -307,35 +328,52 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             // oversampleFactor processed samples. Without a second channel
             // its lane hears silence and is never kept.
             bool rampsChanged = takeRampForBoth (powerMix, cur.power, cur.powerHeld, len);
+            cur.sectionsSwitch = st[0]->compSection.isSmoothing() || st[1]->compSection.isSmoothing() || st[0]->limSection.isSmoothing() ||
+                                 st[1]->limSection.isSmoothing();
+            const bool compSwitches = st[0]->compSection.isSmoothing() || st[1]->compSection.isSmoothing();
             if (numCh == 2)
             {
+                auto asTheyAre = [] (float a, float b) { return std::pair<float, float> (a, b); };
+                takeRampPairs (st[0]->compSection, st[1]->compSection, cur.compSection, cur.compSectionHeld, len, asTheyAre,
+                               [] (float*) {});
+                takeRampPairs (st[0]->limSection, st[1]->limSection, cur.limSection, cur.limSectionHeld, len, asTheyAre, [] (float*) {});
                 // The make-up reaches the limiter and the output only while
                 // the compressor is in; otherwise it is exactly 1.
                 const bool compIn0 = setup.compIn[0], compIn1 = setup.compIn[1];
                 auto makeupOrOne = [compIn0, compIn1] (float a, float b)
                 { return std::pair<float, float> (compIn0 ? a : 1.0f, compIn1 ? b : 1.0f); };
-                takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, cur.makeup, cur.makeupHeld, len, makeupOrOne,
-                               [compIn0, compIn1] (float* pair)
-                               {
-                                   if (!compIn0)
-                                       pair[0] = 1.0f;
-                                   if (!compIn1)
-                                       pair[1] = 1.0f;
-                               });
-                auto asTheyAre = [] (float a, float b) { return std::pair<float, float> (a, b); };
+                if (!compSwitches)
+                    takeRampPairs (st[0]->makeupGain, st[1]->makeupGain, cur.makeup, cur.makeupHeld, len, makeupOrOne,
+                                   [compIn0, compIn1] (float* pair)
+                                   {
+                                       if (!compIn0)
+                                           pair[0] = 1.0f;
+                                       if (!compIn1)
+                                           pair[1] = 1.0f;
+                                   });
+                else
+                {
+                    cur.makeupHeld.valid = false;
+                    takeRamp (st[0]->makeupGain, cur.makeup, len, 2);
+                    takeRamp (st[1]->makeupGain, cur.makeup + 1, len, 2);
+                    for (int i = 0; i < 2 * len; ++i)
+                        cur.makeup[i] = makeupWhileSwitching (cur.makeup[i], cur.compSection[i]);
+                }
                 rampsChanged |= takeRampPairs (st[0]->channelMix, st[1]->channelMix, cur.mix, cur.mixHeld, len, asTheyAre, [] (float*) {});
             }
             else
             {
-                cur.makeupHeld.valid = cur.mixHeld.valid = false;
+                cur.makeupHeld.valid = cur.mixHeld.valid = cur.compSectionHeld.valid = cur.limSectionHeld.valid = false;
                 rampsChanged = true;
                 takeRamp (st[0]->makeupGain, cur.makeup, len, 2);
                 takeRamp (st[0]->channelMix, cur.mix, len, 2);
+                takeRamp (st[0]->compSection, cur.compSection, len, 2);
+                takeRamp (st[0]->limSection, cur.limSection, len, 2);
                 for (int i = 0; i < len; ++i)
                 {
-                    if (!setup.compIn[0])
-                        cur.makeup[2 * i] = 1.0f;
+                    cur.makeup[2 * i] = makeupWhileSwitching (cur.makeup[2 * i], cur.compSection[2 * i]);
                     cur.makeup[2 * i + 1] = cur.mix[2 * i + 1] = 0.0f;
+                    cur.compSection[2 * i + 1] = cur.limSection[2 * i + 1] = 0.0f;
                 }
             }
             // Power times mix, over the whole buffer while both hold still.
@@ -446,13 +484,16 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         {
             CoreBuffers& b = runs.limiterFollow;
             const int len = runs.followers.upper;
-            gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInLanes, setup.limInLanes);
+            if (b.sectionsSwitch)
+                gateReductionsRamped (b.compGr, b.limGr, b.reductionGain, len, b.compSection, b.limSection);
+            else
+                gateReductions (b.compGr, b.limGr, b.reductionGain, len, setup.compInLanes, setup.limInLanes);
             // Where the limiter takes nothing off in a run and both
             // compressors are in, the gain is the exponential the limiter's
             // detector took already, of the same value (on most material,
             // most runs).
             OutputRun reduction = outputRunOf (b);
-            if (setup.compIn[0] && setup.compIn[1] && !anyAbove (b.limGr, CoreBuffers::wholeEights (len), 0.0f))
+            if (setup.compIn[0] && setup.compIn[1] && !b.sectionsSwitch && !anyAbove (b.limGr, CoreBuffers::wholeEights (len), 0.0f))
                 reduction.reductionGain = b.compGain;
             else
                 Math::exp (b.reductionGain, 2 * len);

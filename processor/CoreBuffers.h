@@ -33,6 +33,8 @@ struct CoreBuffers
     alignas (16) float detector[2 * runLength]{};      // the side-chain, when it keys the detectors (else they hear dry)
     alignas (16) float makeup[2 * runLength]{};        // make-up gain, exactly 1 while the compressor is out
     alignas (16) float mix[2 * runLength]{};           // channel mix ramp
+    alignas (16) float compSection[2 * runLength]{};   // compressor in/out ramp
+    alignas (16) float limSection[2 * runLength]{};    // limiter in/out ramp
     alignas (16) float compTarget[2 * runLength]{};    // compressor envelope, then its logarithm, then its target (dB)
     alignas (16) float compGr[2 * runLength]{};        // compressor follower (dB), gated once the limiter has run
     alignas (16) float compGain[2 * runLength]{};      // the follower's linear gain, which scales the limiter's detector
@@ -45,8 +47,9 @@ struct CoreBuffers
     alignas (16) float dcBefore[2 * runLength]{};      // its DC level before each sample
     alignas (16) float out[2 * runLength]{};           // output pairs, and the wet signal on the way
 
-    HeldPair powerHeld, makeupHeld, mixHeld;
-    bool wetMixHeld = false; // wetMix is power times mix from end to end
+    HeldPair powerHeld, makeupHeld, mixHeld, compSectionHeld, limSectionHeld;
+    bool wetMixHeld = false;     // wetMix is power times mix from end to end
+    bool sectionsSwitch = false; // a section ramp moves in this run: the gates take the ramps
 };
 
 } // namespace orvane

@@ -55,6 +55,10 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumE
         st.makeupGain.setCurrentAndTargetValue (orvane::makeupGainOf (raw[ParamIndex::gain]->load()));
         st.channelMix.reset (processRate, 0.02);
         st.channelMix.setCurrentAndTargetValue (raw[ParamIndex::bypass]->load() > 0.5f ? 0.0f : 1.0f);
+        st.compSection.reset (processRate, 0.02);
+        st.compSection.setCurrentAndTargetValue (raw[ParamIndex::compIn]->load() > 0.5f ? 1.0f : 0.0f);
+        st.limSection.reset (processRate, 0.02);
+        st.limSection.setCurrentAndTargetValue (raw[ParamIndex::limIn]->load() > 0.5f ? 1.0f : 0.0f);
 
         grReadings[(size_t) c].total.store (0.0f);
         grReadings[(size_t) c].comp.store (0.0f);

@@ -62,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P (Table, MakeupGain,
                           ::testing::Values (MakeupCase{ 1, 0, 20.0 }, MakeupCase{ 1, 1, 20.0 }, MakeupCase{ 0, 1, 0.0 },
                                              MakeupCase{ 0, 0, 0.0 }));
 
-TEST (OutputStage, ACompressorSwitchedOutStopsReducingAtOnce)
+TEST (OutputStage, ACompressorSwitchedOutStopsReducingOnceItsFadeIsOver)
 {
     // About 16 dB of compression on a 1 kHz tone, the limiter out; then the
     // compressor is switched out. Its follower still holds the reduction and
-    // recovers slowly, but from the next sample on none of it reaches the
-    // output (which then has the tone at its own level, make-up 1).
+    // recovers slowly, but once the 20 ms fade is over none of it reaches
+    // the output (which then has the tone at its own level, make-up 1).
     Rig rig;
     neutral (rig);
     rig.setBoth ("compIn", 1);
@@ -75,17 +75,25 @@ TEST (OutputStage, ACompressorSwitchedOutStopsReducingAtOnce)
     rig.prepare (48000.0, 512);
     const double rate = rig->getProcessRate();
     const float amplitude = dbToGain (-6.0);
-    const int period = (int) (rate / 1000.0), measured = 10 * period;
-    const auto tone = sine (1000.0, rate, (int) (0.3 * rate) / period * period + measured, amplitude);
+    const int period = (int) (rate / 1000.0), measured = 10 * period, fade = 20 * period;
+    const int before = (int) (0.3 * rate) / period * period;
+    const auto tone = sine (1000.0, rate, before + fade + measured, amplitude);
 
-    juce::AudioBuffer<float> block (1, (int) tone.size() - measured);
-    block.copyFrom (0, 0, tone.data(), block.getNumSamples());
+    juce::AudioBuffer<float> block (1, before);
+    block.copyFrom (0, 0, tone.data(), before);
     rig.core (block);
     ASSERT_GT (rig.state (0).compGr, 10.0f);
 
     rig.setBoth ("compIn", 0);
+    juce::AudioBuffer<float> fading (1, fade);
+    fading.copyFrom (0, 0, tone.data() + before, fade);
+    rig.core (fading);
+    // Halfway through the fade, half the reduction in dB is still applied.
+    const double halfway = amplitudeAt (fading.getReadPointer (0) + fade / 2 - 2 * period, 4 * period, 1000.0, rate);
+    EXPECT_LT (gainToDb (halfway / amplitude), -3.0);
+
     juce::AudioBuffer<float> after (1, measured);
-    after.copyFrom (0, 0, tone.data() + block.getNumSamples(), measured);
+    after.copyFrom (0, 0, tone.data() + before + fade, measured);
     rig.core (after);
     EXPECT_GT (rig.state (0).compGr, 10.0f);
     const double level = amplitudeAt (after.getReadPointer (0), measured, 1000.0, rate);

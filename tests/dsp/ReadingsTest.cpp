@@ -120,15 +120,19 @@ TEST (Readings, BypassZeroesTheTotalPastHalfTheRampAndSectionsOutStopCounting)
     EXPECT_GT (rig.state (0).limGr, 1.0f);
     EXPECT_GT (readingOf (rig, 1), 1.0f);
 
-    // A section switched out stops counting at once, while its follower
-    // still recovers: first the compressor (about 16 dB held), then the
-    // limiter (about 12 dB).
-    rig.set ("compIn_2", 0);
+    // A section switched out stops counting once its 20 ms fade is over,
+    // while its follower still recovers: first the compressor (about 16 dB
+    // held), then the limiter (about 12 dB).
+    juce::AudioBuffer<float> fade (2, 96 * 20);
+    fade.clear();
     block.clear();
+    rig.set ("compIn_2", 0);
+    rig.core (fade);
     rig.core (block);
     ASSERT_GT (rig.state (1).compGr, 10.0f);
     EXPECT_NEAR (readingOf (rig, 1), rig.state (1).limGr, 0.5f);
     rig.set ("limIn_2", 0);
+    rig.core (fade);
     rig.core (block);
     EXPECT_EQ (readingOf (rig, 1), 0.0f);
     EXPECT_GT (rig.state (1).compGr, 1.0f);
