@@ -16,7 +16,9 @@
    a port but one of the plug-in's patch:writable parameters (a full URI, or
    the part after the plug-in URI and ':') is sent as a patch:Set message in
    the first block. --preset LABEL restores one of the plug-in's presets
-   first. */
+   first. --set-at SECONDS SYMBOL=VALUE changes a control port from the
+   first block that starts at or after SECONDS (the host's bypass through
+   the lv2:enabled port, say). */
 
 #define _POSIX_C_SOURCE 200809L
 
@@ -206,6 +208,13 @@ typedef struct
     float value;
 } Setting;
 
+/* A control port change from a given frame on. */
+typedef struct
+{
+    uint32_t port, frame;
+    float value;
+} Change;
+
 typedef struct
 {
     LilvWorld* world;
@@ -223,6 +232,8 @@ typedef struct
     float parameterValues[maxSettings];
     int numParameters;
     uint32_t block;
+    Change changes[maxSettings];
+    int numChanges;
 } Host;
 
 static const char* plugin_uri (const Host* host) { return lilv_node_as_uri (lilv_plugin_get_uri (host->plugin)); }
@@ -464,6 +475,9 @@ __attribute__ ((noinline)) void run_block_loop (Host* host, const StereoAudio* i
     for (uint32_t done = 0; done < frames;)
     {
         const uint32_t n = frames - done < host->block ? frames - done : host->block;
+        for (int c = 0; c < host->numChanges; ++c)
+            if (host->changes[c].frame <= first + done)
+                host->ports[host->changes[c].port].value = host->changes[c].value;
         memcpy (host->in[0], in->left + first + done, n * sizeof (float));
         memcpy (host->in[1], in->right + first + done, n * sizeof (float));
         if (host->instance != NULL)
@@ -501,7 +515,8 @@ static void usage (void)
 {
     fprintf (stderr, "usage: lv2_bench_host (--uri URI | --passthrough) --input STEREO_FLOAT.wav\n"
                      "         [--block N] [--start SECONDS] [--seconds SECONDS] [--repeat N]\n"
-                     "         [--preset LABEL|URI] [--set NAME=VALUE ...] [--segment-seconds S] [--output OUT.wav]\n");
+                     "         [--preset LABEL|URI] [--set NAME=VALUE ...] [--set-at SECONDS SYMBOL=VALUE ...]\n"
+                     "         [--segment-seconds S] [--output OUT.wav]\n");
 }
 
 int main (int argc, char** argv)
@@ -509,8 +524,9 @@ int main (int argc, char** argv)
     const char *uri = NULL, *inputPath = NULL, *outputPath = NULL, *presetName = NULL;
     int passthrough = 0, repeat = 1;
     double startSeconds = 0.0, lengthSeconds = -1.0, segmentSeconds = 0.0;
-    Setting settings[maxSettings];
-    int numSettings = 0;
+    Setting settings[maxSettings], timed[maxSettings];
+    double timedSeconds[maxSettings];
+    int numSettings = 0, numTimed = 0;
     Host host;
     memset (&host, 0, sizeof host);
     host.block = 256;
@@ -547,6 +563,14 @@ int main (int argc, char** argv)
             char* eq = strchr (name, '=');
             *eq = '\0';
             settings[numSettings++] = (Setting){ name, (float) atof (eq + 1) };
+        }
+        else if (strcmp (a, "--set-at") == 0 && i + 2 < argc && strchr (argv[i + 2], '=') != NULL && numTimed < maxSettings)
+        {
+            timedSeconds[numTimed] = atof (argv[++i]);
+            char* name = strdup (argv[++i]);
+            char* eq = strchr (name, '=');
+            *eq = '\0';
+            timed[numTimed++] = (Setting){ name, (float) atof (eq + 1) };
         }
         else
             return usage(), 2;
@@ -607,6 +631,16 @@ int main (int argc, char** argv)
             return fprintf (stderr, "no LV2 plug-in %s (check LV2_PATH)\n", uri), 1;
         if (!set_up_ports (&host, settings, numSettings))
             return 1;
+        for (int t = 0; t < numTimed; ++t)
+        {
+            LilvNode* symbol = lilv_new_string (host.world, timed[t].name);
+            const LilvPort* port = lilv_plugin_get_port_by_symbol (host.plugin, symbol);
+            lilv_node_free (symbol);
+            if (port == NULL || host.ports[lilv_port_get_index (host.plugin, port)].kind != portControlIn)
+                return fprintf (stderr, "--set-at: no control input %s\n", timed[t].name), 2;
+            host.changes[host.numChanges++] = (Change){ lilv_port_get_index (host.plugin, port),
+                                                        first + (uint32_t) (timedSeconds[t] * audio.sampleRate), timed[t].value };
+        }
         host.instance = lilv_plugin_instantiate (host.plugin, audio.sampleRate, features);
         if (host.instance == NULL)
             return fprintf (stderr, "%s did not instantiate\n", uri), 1;
