@@ -5,6 +5,7 @@
 // as a list with its texts as they are.
 #include "tests/rt/AllocationCounter.h"
 #include "tests/vst3/HostedUnit.h"
+#include "tools/hosting/ModuleFolder.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -219,7 +220,7 @@ struct Module
 
     Module()
     {
-        const auto so = bundle().getChildFile ("Contents/x86_64-linux/Orvane Corlith.so");
+        const auto so = bundle().getChildFile ("Contents/" + linuxModuleFolder() + "/Orvane Corlith.so");
         if (!library.open (so.getFullPathName()))
             return;
         auto entry = (bool (*) (void*)) library.getFunction ("ModuleEntry");
