@@ -1,6 +1,7 @@
-// processBlock neither allocates nor blocks, for every accepted layout, at
-// the lowest and highest usual rates, and for block sizes from one sample to
-// more than the host announced.
+// processBlock and the host's bypass neither allocate nor block, for every
+// accepted layout, at the lowest and highest usual rates, and for block sizes
+// from one sample to more than the host announced. The VST3 wrapper's own
+// process call is counted in tests/vst3/WrapperTest.cpp.
 #include "processor/PluginProcessor.h"
 #include "tests/rt/AllocationCounter.h"
 #include "tests/support/ParamHelpers.h"
@@ -73,8 +74,13 @@ TEST_P (RealTime, ProcessBlockNeitherAllocatesNorBlocks)
                     for (int i = 0; i < blockSize; ++i)
                         buffer.setSample (ch, i, 0.8f * std::sin (0.01f * (float) (i + round * blockSize + ch)));
 
+                // Every third block through the host's bypass, so its fades
+                // in and out are counted too.
                 rtcheck::Scope scope;
-                processor.processBlock (buffer, midi);
+                if (round % 3 == 2)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
                 const auto counts = scope.counts();
                 EXPECT_EQ (counts.allocations, 0u) << c.what << ", " << rate << " Hz, block " << blockSize;
                 EXPECT_EQ (counts.blockingCalls, 0u) << c.what << ", " << rate << " Hz, block " << blockSize;
