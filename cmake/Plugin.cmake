@@ -127,6 +127,13 @@ orvane_own_sources_warnings(OrvaneCorlith)
 # The VST3 wrapper compiles with the mends to JUCE 7.0.5 it needs.
 include(${PROJECT_SOURCE_DIR}/cmake/JucePatches.cmake)
 
+# Built with a sanitizer (scripts/sanitize), the module leaves the
+# sanitizer's runtime to the program that loads it: clang links that runtime
+# into executables only, so JUCE's --no-undefined must give way.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=" AND TARGET OrvaneCorlith_VST3)
+  target_link_options(OrvaneCorlith_VST3 PRIVATE "-Wl,-z,undefs")
+endif()
+
 set(ORVANE_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/VST3/Orvane Corlith.vst3")
 set(ORVANE_LV2_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/LV2/Orvane Corlith.lv2")
 

@@ -11,6 +11,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane
@@ -83,28 +84,44 @@ public:
     }
 
 private:
-    int advanced (int position, int steps) const noexcept { return latency > 0 ? (position + steps) % latency : 0; }
-
     /** Puts n samples into one channel's delay and, where `out` is given,
-        takes out the samples `latency` earlier. A non-finite sample enters
-        as silence, as it does the signal path. */
+        takes out the samples `latency` earlier. The delay holds the last
+        `latency` samples, the oldest at writeAt; while nothing is heard only
+        the last of a chunk's samples enter it. A non-finite sample enters as
+        silence, as it does the signal path. */
     void delay (const float* in, float* out, int ch, int n) noexcept
     {
         float* line = lines[(size_t) ch].data();
-        if (latency == 0)
+        if (out != nullptr)
         {
-            for (int i = 0; out != nullptr && i < n; ++i)
-                out[i] = finiteOrZero (in[i]);
-            return;
+            const int fromLine = juce::jmin (n, latency);
+            const int firstPart = juce::jmin (fromLine, latency - writeAt);
+            std::copy (line + writeAt, line + writeAt + firstPart, out);
+            std::copy (line, line + fromLine - firstPart, out + firstPart);
+            copyFinite (in, out + fromLine, n - fromLine);
         }
-        int at = writeAt;
+        if (n >= latency)
+        {
+            copyFinite (in + n - latency, line, latency);
+            return; // the oldest sample is at the start, where writeAt will be
+        }
+        const int firstPart = juce::jmin (n, latency - writeAt);
+        copyFinite (in, line + writeAt, firstPart);
+        copyFinite (in + firstPart, line, n - firstPart);
+    }
+
+    static void copyFinite (const float* from, float* to, int n) noexcept
+    {
         for (int i = 0; i < n; ++i)
-        {
-            if (out != nullptr)
-                out[i] = line[at];
-            line[at] = finiteOrZero (in[i]);
-            at = at + 1 == latency ? 0 : at + 1;
-        }
+            to[i] = finiteOrZero (from[i]);
+    }
+
+    /** Where the oldest sample is after a chunk of n. */
+    int advanced (int position, int n) const noexcept
+    {
+        if (latency == 0 || n >= latency)
+            return 0;
+        return (position + n) % latency;
     }
 
     int latency = 0, writeAt = 0;

@@ -8,4 +8,5 @@ orvane_add_test(dsp_tests
   dsp/FastPathTest.cpp
   dsp/OversamplerTest.cpp
   dsp/TimingCoverageTest.cpp
-  dsp/SectionSwitchTest.cpp)
+  dsp/SectionSwitchTest.cpp
+  dsp/HostBypassDelayTest.cpp)
