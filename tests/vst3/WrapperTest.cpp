@@ -1,9 +1,8 @@
 // The VST3 wrapper's own process call and parameter list, through the built
-// bundle: nothing allocated per call, a block longer than the host announced
-// processed as if in allowed blocks, a negative sample count treated as an
-// empty block, and every choice (and the Program parameter) offered to hosts
-// as a list with its texts as they are.
-#include "tests/rt/AllocationCounter.h"
+// bundle: a block longer than the host announced processed as if in allowed
+// blocks, a negative sample count treated as an empty block, and every choice
+// (and the Program parameter) offered to hosts as a list with its texts as
+// they are. (That the call allocates nothing is tests/rt's to show.)
 #include "tests/vst3/HostedUnit.h"
 #include "tools/hosting/ModuleFolder.h"
 
@@ -20,22 +19,6 @@ using namespace Steinberg;
 
 namespace
 {
-/** Stereo noise on the main input and a quieter key, `length` samples. */
-juce::AudioBuffer<float> material (int length)
-{
-    juce::AudioBuffer<float> audio (4, length);
-    std::mt19937 random (7);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    for (int i = 0; i < length; ++i)
-    {
-        // Bursts, so the followers move.
-        const float level = (i / 4800) % 2 == 0 ? 0.9f : 0.05f;
-        for (int ch = 0; ch < 4; ++ch)
-            audio.setSample (ch, i, (ch < 2 ? level : 0.3f) * uniform (random));
-    }
-    return audio;
-}
-
 /** Processes `audio` in host blocks of `block` samples (the last one
     shorter) through an instance prepared for `prepared`. */
 juce::AudioBuffer<float> processed (const juce::AudioBuffer<float>& audio, int prepared, int block)
@@ -75,91 +58,7 @@ juce::AudioBuffer<float> processed (const juce::AudioBuffer<float>& audio, int p
     return out;
 }
 
-/** The IComponent of a JUCE-hosted instance, for calls JUCE's host never makes. */
-Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        Vst::IComponent* component = nullptr;
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-    } visitor;
-    instance.getExtensions (visitor);
-    return visitor.component;
-}
-/** The wrapper's process call made directly, on a stereo input, a stereo
-    side-chain and a stereo output, as a host's audio thread makes it. */
-struct DirectProcess
-{
-    Vst::IAudioProcessor* processor = nullptr;
-    juce::AudioBuffer<float> channels{ 6, 512 };
-    Vst::AudioBusBuffers inputs[2], outputs[1];
-
-    explicit DirectProcess (Vst::IComponent* component)
-    {
-        if (component != nullptr)
-            component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor);
-        channels.clear();
-        auto** pointers = const_cast<float**> (channels.getArrayOfWritePointers());
-        inputs[0].numChannels = inputs[1].numChannels = outputs[0].numChannels = 2;
-        inputs[0].channelBuffers32 = pointers;
-        inputs[1].channelBuffers32 = pointers + 2;
-        outputs[0].channelBuffers32 = pointers + 4;
-    }
-
-    ~DirectProcess()
-    {
-        if (processor != nullptr)
-            processor->release();
-    }
-
-    tresult process (int numSamples)
-    {
-        Vst::ProcessData data;
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = numSamples;
-        data.numInputs = 2;
-        data.numOutputs = 1;
-        data.inputs = inputs;
-        data.outputs = outputs;
-        return processor->process (data);
-    }
-};
 } // namespace
-
-TEST (Vst3Wrapper, ProcessCallAllocatesNothing)
-{
-    PluginSession session (bundle());
-    auto instance = load (session, 48000.0, 512);
-    ASSERT_NE (instance, nullptr) << session.getError();
-    for (const auto* id : { "compIn_1", "limIn_2" })
-        PluginSession::findParameterById (*instance, id)->setValueNotifyingHost (1.0f);
-    // JUCE's host grows its own lists on its first call; the unit's own
-    // calls come after it.
-    juce::AudioBuffer<float> first (4, 512);
-    first.clear();
-    juce::MidiBuffer midi;
-    instance->processBlock (first, midi);
-
-    DirectProcess direct (componentOf (*instance));
-    ASSERT_NE (direct.processor, nullptr);
-    const auto audio = material (48000);
-    size_t allocations = 0, locks = 0, calls = 0;
-    for (int block : { 512, 100, 1 })
-        for (int start = 0; start + block <= 24000; start += block, ++calls)
-        {
-            for (int ch = 0; ch < 4; ++ch)
-                direct.channels.copyFrom (ch, 0, audio, ch, start, block);
-            rtcheck::Scope scope;
-            direct.process (block);
-            allocations += scope.counts().allocations;
-            locks += scope.counts().blockingCalls;
-        }
-    EXPECT_EQ (allocations, 0u) << "heap allocations in the wrapper's process calls";
-    EXPECT_GT (direct.channels.getMagnitude (4, 0, 1), 0.0f);
-    std::printf ("%zu process calls: %zu allocations, %zu mutex locks (the wrapper's own callback lock, never contended by this unit)\n",
-                 calls, allocations, locks);
-}
 
 TEST (Vst3Wrapper, LongerBlockThanAnnouncedSoundsAsAllowedBlocks)
 {
