@@ -6,7 +6,7 @@
 
 using namespace vst3test;
 
-TEST (Vst3Wrapper, ProcessCallAllocatesNothing)
+TEST (Vst3ProcessCall, AllocatesNothing)
 {
     PluginSession session (bundle());
     auto instance = load (session, 48000.0, 512);
