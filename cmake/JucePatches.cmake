@@ -19,18 +19,21 @@ find_program(ORVANE_PATCH_PROGRAM patch REQUIRED)
 get_target_property(_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 set(_patched "${CMAKE_BINARY_DIR}/juce-patched")
 
-# A fresh copy on every configure, so each patch meets the file it was made
-# for. The client module is copied whole: the wrapper includes its
-# neighbours by relative paths. JUCE's sources have Windows line ends; the
-# copies and the patches have plain ones.
-file(REMOVE_RECURSE "${_patched}")
-file(COPY "${_juce_modules}/juce_audio_plugin_client" DESTINATION "${_patched}")
-file(COPY "${_juce_modules}/juce_audio_processors/format_types/juce_VST3Common.h"
-     DESTINATION "${_patched}/juce_audio_processors/format_types")
-foreach(_file juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp juce_audio_processors/format_types/juce_VST3Common.h)
-  file(READ "${_patched}/${_file}" _text)
+# The patches apply on every configure to a fresh copy (a staging folder),
+# so each meets the file it was made for; the results replace the build's
+# copies only where they differ, so a configure alone recompiles nothing.
+# The client module is copied whole: the wrapper includes its neighbours by
+# relative paths. JUCE's sources have Windows line ends; the copies and the
+# patches have plain ones.
+set(_patched_files juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp juce_audio_processors/format_types/juce_VST3Common.h)
+set(_staging "${CMAKE_BINARY_DIR}/juce-patched-staging")
+file(REMOVE_RECURSE "${_staging}")
+file(COPY "${_juce_modules}/juce_audio_plugin_client" DESTINATION "${_patched}" PATTERN "juce_VST3_Wrapper.cpp" EXCLUDE)
+file(MAKE_DIRECTORY "${_patched}/juce_audio_processors/format_types")
+foreach(_file IN LISTS _patched_files)
+  file(READ "${_juce_modules}/${_file}" _text)
   string(REPLACE "\r\n" "\n" _text "${_text}")
-  file(WRITE "${_patched}/${_file}" "${_text}")
+  file(WRITE "${_staging}/${_file}" "${_text}")
 endforeach()
 
 foreach(_name IN LISTS ORVANE_JUCE_PATCHES)
@@ -41,7 +44,7 @@ foreach(_name IN LISTS ORVANE_JUCE_PATCHES)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_patch}")
   execute_process(
     COMMAND "${ORVANE_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch -i "${_patch}"
-    WORKING_DIRECTORY "${_patched}"
+    WORKING_DIRECTORY "${_staging}"
     RESULT_VARIABLE _result
     OUTPUT_VARIABLE _output
     ERROR_VARIABLE _output)
@@ -51,6 +54,11 @@ foreach(_name IN LISTS ORVANE_JUCE_PATCHES)
       "The patches are made for Debian's JUCE 7.0.5 (juce-modules-source).\n${_output}")
   endif()
 endforeach()
+
+foreach(_file IN LISTS _patched_files)
+  file(COPY_FILE "${_staging}/${_file}" "${_patched}/${_file}" ONLY_IF_DIFFERENT)
+endforeach()
+file(REMOVE_RECURSE "${_staging}")
 
 # The VST3 target compiles the patched wrapper and finds the patched headers
 # before the package's.
