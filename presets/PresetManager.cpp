@@ -123,6 +123,8 @@ bool PresetManager::load (int index)
     apvts.state.setProperty (presetNameProperty, entry.name, nullptr);
     apvts.state.setProperty (presetIsUserProperty, !entry.isFactory, nullptr);
     takeSnapshot();
+    if (onLoaded)
+        onLoaded();
     return true;
 }
 

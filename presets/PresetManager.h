@@ -59,6 +59,9 @@ public:
 
     std::function<void()> onBeforeLoad;
     std::function<void()> onAfterLoad;
+    /** Called once a load has succeeded and made its entry current, still
+        under the guard: the moment to tell the host the new program. */
+    std::function<void()> onLoaded;
 
 private:
     juce::AudioProcessorValueTreeState& apvts;

@@ -9,6 +9,7 @@
 #include "processor/CoreSetup.h"
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
+#include "processor/HostReporter.h"
 #include "processor/ParameterIds.h"
 #include "processor/SettingsGuard.h"
 
@@ -19,7 +20,7 @@
 
 /** The object a host creates for each instance: identity, buses, the 25
     parameters, the program list, saved state, the signal path and the editor. */
-class OrvaneCorlithAudioProcessor : public juce::AudioProcessor
+class OrvaneCorlithAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     static constexpr int numChannelParams = ParamIndex::count;
@@ -46,6 +47,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     /** "gain" with channel index 1 gives "gain_2". No range check. */
@@ -100,6 +102,7 @@ private:
     void updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept;
 
     std::unique_ptr<orvane::ChannelGang> gang;
+    orvane::HostReporter hostReporter{ *this };
 
     std::array<ChannelState, 2> channelState;
     // Seven runs are in flight at once; a power of two of working spaces

@@ -20,7 +20,7 @@ struct GangHold
 void OrvaneCorlithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Copying the tree first writes the latest parameter values into it.
-    const orvane::HostCallLock lock (settingsGuard);
+    const auto lock = settingsGuard.hold();
     if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -31,7 +31,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     // preset list change may run in the middle of it. Restored values belong
     // to each channel; the gang must not take them for a user turning one
     // linked control.
-    const orvane::HostCallLock lock (settingsGuard);
+    const auto lock = settingsGuard.hold();
     GangHold hold (*gang);
 
     const auto xml = XmlReading::parseStateBlock (data, sizeInBytes);
@@ -74,4 +74,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     presets.selectByNameAndKind (presetName, presetIsUser);
 
     presets.takeSnapshot();
+    // A VST3 host re-reads every value from the edit controller after a
+    // restore; an LV2 host hears only what changed unless told all.
+    hostReporter.announceAllToLv2Host();
 }
