@@ -205,9 +205,8 @@ bool PresetManager::saveUser (const juce::String& name)
     const auto document = PresetFile::createDocument (trimmed, apvts.processor);
     const auto target = PresetFile::fileInFolder (folder, PresetFile::fileNameFor (trimmed));
 
-    // writeTo fills a temporary file beside the target and only then moves it
-    // over the target, so a failed write leaves any existing preset whole.
-    if (!document->writeTo (target))
+    // A failed write leaves any existing preset whole, and fails at once.
+    if (!PresetFile::writeDocument (*document, target))
         return false;
 
     refresh();
