@@ -22,7 +22,10 @@ void OrvaneCorlithAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
     // Copying the tree first writes the latest parameter values into it.
     const auto lock = settingsGuard.hold();
     if (auto xml = apvts.copyState().createXml())
+    {
+        presets.writePendingProperties (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -42,6 +45,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     // numbers may reach them. A dropped value reads as the default.
     XmlReading::removeUnsafeStateAttributes (*xml);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    presets.discardPendingProperties();
 
     // Push every stored value once more so the host and the editor hear of it.
     // The values are read as the project holds them, not as the tree kept them.
