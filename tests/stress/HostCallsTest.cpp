@@ -30,6 +30,7 @@ TEST (HostCalls, ProgramsAndStateRoundTripsFinishWhileTheMessageThreadIsBlocked)
     ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
 
     constexpr int calls = 1000;
+    juce::String savedName;
     std::promise<double> hostDone;
     auto finished = hostDone.get_future();
     std::thread host (
@@ -43,7 +44,14 @@ TEST (HostCalls, ProgramsAndStateRoundTripsFinishWhileTheMessageThreadIsBlocked)
                 processor.getStateInformation (state);
                 processor.setStateInformation (state.getData(), (int) state.getSize());
             }
-            hostDone.set_value (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+            const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+            // What a host saves now, with the message thread still blocked.
+            processor.setCurrentProgram (12);
+            processor.getStateInformation (state);
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+                savedName = xml->getStringAttribute ("presetName");
+            processor.setCurrentProgram ((calls - 1) % 31);
+            hostDone.set_value (elapsed);
         });
 
     // The message thread waits for the host thread and turns no message
@@ -59,6 +67,8 @@ TEST (HostCalls, ProgramsAndStateRoundTripsFinishWhileTheMessageThreadIsBlocked)
     EXPECT_TRUE (finishedBlocked) << "a host call waited for the message thread";
     std::cout << "host thread: " << calls << " program loads and " << calls << " state round trips in " << milliseconds << " ms ("
               << 1000.0 * milliseconds / (3.0 * calls) << " us per call) with the message thread blocked" << std::endl;
+
+    EXPECT_EQ (savedName, juce::String (factoryrows::rows[12].name)) << "a save names the program just loaded";
 
     // The last program (999 % 31 = 7) survived its own round trip whole.
     const auto& row = factoryrows::rows[calls - 1 - (calls - 1) / 31 * 31];
