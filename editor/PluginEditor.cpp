@@ -114,20 +114,7 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
     lnf.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffd8dde3));
     lnf.setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xee1d2733));
     lnf.setColour (juce::TooltipWindow::textColourId, juce::Colours::white);
-    lnf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xf2141b22));
-    lnf.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe6ebef));
-    lnf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff9fbad6));
-    lnf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff2b3b4b));
-    lnf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
-    lnf.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17202a));
-    lnf.setColour (juce::AlertWindow::textColourId, juce::Colour (0xffe6ebef));
-    lnf.setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xff364554));
-    lnf.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0b1015));
-    lnf.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    lnf.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff364554));
-    lnf.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff9fbad6));
-    lnf.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff222d38));
-    lnf.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6ebef));
+    BarLook::setPopUpColours (lnf);
     setLookAndFeel (&lnf);
 
     addAndMakeVisible (faceplate);

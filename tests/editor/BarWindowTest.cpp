@@ -248,7 +248,9 @@ TEST_F (BarWindow, APresetThatNoLongerReadsIsReported)
     home.presetFolder().getChildFile ("Fragile.orvcor").replaceWithText ("<OrvaneCorlithPreset name=\"Fragile\"><PARAM");
     showEditor (0.67f);
 
-    bar().menuChosen (bartest::indexOf (presets(), "Fragile", false) + 1);
+    PresetBar::MenuTargets targets;
+    bar().createMenu (targets);
+    bar().menuChosen (bartest::indexOf (presets(), "Fragile", false) + 1, targets);
     ASSERT_TRUE (waitForDialog ("Preset Not Loaded"));
     EXPECT_TRUE (dialog()->getDescription().contains ("\"Fragile\"")) << dialog()->getDescription();
     EXPECT_EQ (presets().getCurrent(), 2) << "the current preset stays";
