@@ -59,6 +59,20 @@ const ToggleRow toggleRows[2][6] = {
     },
 };
 
+/** JUCE's VST3 wrapper sets the host's size on the editor from inside the
+    host's onSize call and ignores any size the editor takes meanwhile; told
+    again once that call is over, it asks the host for the size taken. */
+void tellParentLater (juce::Component& editor)
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<juce::Component> (&editor)]
+        {
+            if (safe != nullptr)
+                if (auto* parent = safe->getParentComponent())
+                    parent->childBoundsChanged (safe.getComponent());
+        });
+}
+
 constexpr int tooltipDelayMilliseconds = 700;
 constexpr double staleAfterSeconds = 0.25; // no audio for this long: the needles fall back
 constexpr double maxTickSeconds = 0.1;     // a stalled message thread counts as this long
@@ -229,11 +243,13 @@ void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics& g)
 
 void OrvaneCorlithAudioProcessorEditor::resized()
 {
-    // A host may hand us any size within the limits: keep the proportions, by width.
-    const auto size = constrainer.sizeFor ((float) getWidth() / (float) baseWidth);
-    if (size.getWidth() != getWidth() || size.getHeight() != getHeight())
+    // A host or window manager that sets a size without asking gets the
+    // largest size inside it that keeps the proportions.
+    if (!constrainer.fits (getWidth(), getHeight()))
     {
+        const auto size = constrainer.sizeInside (getWidth(), getHeight());
         setSize (size.getWidth(), size.getHeight());
+        tellParentLater (*this);
         return;
     }
 

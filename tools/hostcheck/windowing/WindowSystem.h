@@ -19,3 +19,12 @@ std::vector<juce::Rectangle<int>> nativeWindowSizesBelow (void* nativeHandle);
     the while so audio runs and the meters move. True when the file was
     written. */
 bool photographScreen (juce::Rectangle<int> area, const juce::String& path, const std::function<void()>& keepPlaying);
+
+/** Asks the window system to resize a top-level window to a client size,
+    as a user's drag on its frame would: the window manager applies it. */
+bool resizeTopLevelWindow (void* nativeHandle, int width, int height);
+
+/** Presses the left button at `from`, moves to `to` in steps and releases
+    there, through the system's own input queue, calling `idle` between the
+    steps. False when the system cannot synthesise input. */
+bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle);

@@ -53,3 +53,33 @@ bool photographScreen (juce::Rectangle<int> area, const juce::String& path, cons
     ready.deleteFile();
     return target.getSize() > 0;
 }
+
+bool resizeTopLevelWindow (void* nativeHandle, int width, int height)
+{
+    // The client size given, the frame around it as the window has it.
+    auto window = (HWND) nativeHandle;
+    RECT frame{ 0, 0, width, height };
+    AdjustWindowRectEx (&frame, (DWORD) GetWindowLongPtr (window, GWL_STYLE), FALSE, (DWORD) GetWindowLongPtr (window, GWL_EXSTYLE));
+    return SetWindowPos (window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER) != 0;
+}
+
+bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle)
+{
+    const auto send = [&] (juce::Point<int> at, DWORD flags)
+    {
+        SetCursorPos (at.x, at.y);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        if (flags != 0)
+            SendInput (1, &input, sizeof (INPUT));
+        idle();
+    };
+    constexpr int steps = 12;
+    send (from, 0);
+    send (from, MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= steps; ++i)
+        send (from + (to - from) * i / steps, 0);
+    send (to, MOUSEEVENTF_LEFTUP);
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "tools/hostcheck/windowing/WindowSystem.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 juce::String missingWindowSystem()
 {
@@ -49,4 +50,43 @@ bool photographScreen (juce::Rectangle<int> area, const juce::String& path, cons
     while (camera.isRunning())
         keepPlaying();
     return camera.getExitCode() == 0;
+}
+
+bool resizeTopLevelWindow (void* nativeHandle, int width, int height)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    XResizeWindow (display, (::Window) (juce::pointer_sized_uint) nativeHandle, (unsigned) width, (unsigned) height);
+    XCloseDisplay (display); // flushes the request
+    return true;
+}
+
+bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle)
+{
+    auto* display = XOpenDisplay (nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension (display, &event, &error, &major, &minor))
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return false;
+    }
+    const auto send = [&] (auto&& what)
+    {
+        what();
+        XSync (display, False);
+        idle();
+    };
+    constexpr int steps = 12;
+    send ([&] { XTestFakeMotionEvent (display, -1, from.x, from.y, CurrentTime); });
+    send ([&] { XTestFakeButtonEvent (display, 1, True, CurrentTime); });
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto at = from + (to - from) * i / steps;
+        send ([&] { XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime); });
+    }
+    send ([&] { XTestFakeButtonEvent (display, 1, False, CurrentTime); });
+    XCloseDisplay (display);
+    return true;
 }
