@@ -16,7 +16,7 @@ target_sources(editor_tests PRIVATE
 
 # The preset bar's menu and dialogs in real windows: needs a display
 # (scripts/test runs CTest through scripts/with-display).
-orvane_add_test(editor_window_tests editor/BarWindowTest.cpp)
+orvane_add_test(editor_window_tests editor/BarWindowTest.cpp editor/KnobWindowTest.cpp)
 target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)
 
 # The bar's tests share the preset tests' helpers, which name the fixtures folder.
