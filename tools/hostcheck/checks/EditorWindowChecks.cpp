@@ -268,6 +268,56 @@ void checkEditorResizes (PluginSession& session, Report& report)
     }
 }
 
+/** The save dialog as a user meets it in a host: SAVE clicked, a name typed
+    and Return or Escape pressed, all through the window system's own input
+    with no click in the name field; the file is looked for on disk. */
+void checkSaveDialogTyping (PluginSession& session, Report& report)
+{
+    if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
+        return;
+    auto instance = session.createInstance();
+    if (instance == nullptr || !instance->hasEditor())
+        return;
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Halvenor/Orvane Corlith/Presets");
+    const auto idle = [] { PluginSession::pumpMessages (25); };
+
+    setStoredScale (*instance, "");
+    OpenEditor editor (*instance);
+    if (!report.check (editor.isOpen(), "the editor opens for typing"))
+        return;
+    // SAVE's centre in the bar's 1920-unit coordinates, at the editor's scale.
+    const float s = (float) editor->getWidth() / 1920.0f;
+    const auto save = editor->getScreenPosition() + juce::Point<float> (1284.0f * s, 27.0f * s).roundToInt();
+
+    struct Case
+    {
+        const char* typed;
+        const char* key;
+        bool saved;
+    };
+    const Case cases[] = { { "Host Typed", "Return", true }, { "Not This", "Escape", false } };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (juce::String (c.typed) + ".orvcor");
+        const auto what = juce::String ("SAVE clicked, \"") + c.typed + "\" typed, " + c.key + " pressed";
+        if (!report.check (dragPointer (save, save, idle), what + ": the pointer clicks (the X server's test extension)"))
+            return;
+        PluginSession::pumpMessages (400); // the dialog appears and takes the keyboard
+        typeText (c.typed, idle);
+        pressKey (c.key, idle);
+        PluginSession::waitFor ([&] { return file.existsAsFile() == c.saved; }, 2000);
+        PluginSession::pumpMessages (300);
+        report.check (file.existsAsFile() == c.saved, what + (c.saved ? ": the preset is saved under that name" : ": nothing is saved"),
+                      "user presets: " + juce::String (folder.findChildFiles (juce::File::findFiles, false).size()));
+    }
+    const auto state = ProjectState::pluginStateIn (ProjectState::projectOf (*instance));
+    report.equal (state != nullptr ? state->getStringAttribute ("presetName") : juce::String(), juce::String ("Host Typed"),
+                  "the typed preset is current");
+    folder.getChildFile ("Host Typed.orvcor").deleteFile(); // the home as it was
+}
+
 RegisterChecks editorWindowChecks ("Editor window", checkEditorWindow);
+RegisterChecks saveDialogTyping ("Editor save dialog", checkSaveDialogTyping);
 RegisterChecks editorResizeChecks ("Editor resizes", checkEditorResizes);
 } // namespace

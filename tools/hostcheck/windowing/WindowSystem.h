@@ -28,3 +28,10 @@ bool resizeTopLevelWindow (void* nativeHandle, int width, int height);
     there, through the system's own input queue, calling `idle` between the
     steps. False when the system cannot synthesise input. */
 bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle);
+
+/** Types letters, digits and spaces through the system's own input queue,
+    to whichever window has the keyboard, calling `idle` after each key. */
+bool typeText (const juce::String& text, const std::function<void()>& idle);
+
+/** Presses and releases "Return" or "Escape" the same way. */
+bool pressKey (const juce::String& keyName, const std::function<void()>& idle);

@@ -83,3 +83,36 @@ bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::functio
     send (to, MOUSEEVENTF_LEFTUP);
     return true;
 }
+
+namespace
+{
+void sendKey (WORD virtualKey, WCHAR unicode, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = unicode;
+    input.ki.dwFlags = (unicode != 0 ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    SendInput (1, &input, sizeof (INPUT));
+}
+} // namespace
+
+bool typeText (const juce::String& text, const std::function<void()>& idle)
+{
+    for (auto c : text)
+    {
+        sendKey (0, (WCHAR) c, false);
+        sendKey (0, (WCHAR) c, true);
+        idle();
+    }
+    return true;
+}
+
+bool pressKey (const juce::String& keyName, const std::function<void()>& idle)
+{
+    const WORD key = keyName == "Return" ? VK_RETURN : VK_ESCAPE;
+    sendKey (key, 0, false);
+    sendKey (key, 0, true);
+    idle();
+    return true;
+}

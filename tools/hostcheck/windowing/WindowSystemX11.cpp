@@ -90,3 +90,47 @@ bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::functio
     XCloseDisplay (display);
     return true;
 }
+
+namespace
+{
+bool sendKeys (const juce::StringArray& keyNames, const std::function<void()>& idle)
+{
+    auto* display = XOpenDisplay (nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension (display, &event, &error, &major, &minor))
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return false;
+    }
+    const auto shift = XKeysymToKeycode (display, XStringToKeysym ("Shift_L"));
+    for (const auto& name : keyNames)
+    {
+        // A capital is its small letter with Shift held.
+        const bool capital = name.length() == 1 && juce::CharacterFunctions::isUpperCase (name[0]);
+        const auto code = XKeysymToKeycode (display, XStringToKeysym (capital ? name.toLowerCase().toRawUTF8() : name.toRawUTF8()));
+        if (code == 0)
+            continue;
+        if (capital)
+            XTestFakeKeyEvent (display, shift, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        if (capital)
+            XTestFakeKeyEvent (display, shift, False, CurrentTime);
+        XSync (display, False);
+        idle();
+    }
+    XCloseDisplay (display);
+    return true;
+}
+} // namespace
+
+bool typeText (const juce::String& text, const std::function<void()>& idle)
+{
+    juce::StringArray names;
+    for (auto c : text)
+        names.add (c == ' ' ? juce::String ("space") : juce::String::charToString (c));
+    return sendKeys (names, idle);
+}
+
+bool pressKey (const juce::String& keyName, const std::function<void()>& idle) { return sendKeys ({ keyName }, idle); }
