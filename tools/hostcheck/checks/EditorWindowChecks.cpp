@@ -91,13 +91,21 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-void checkEditorWindow (PluginSession& session, Report& report)
+/** A fresh instance whose editor can open here, or null (and why, reported). */
+std::unique_ptr<juce::AudioPluginInstance> instanceWithEditor (PluginSession& session, Report& report)
 {
     if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
-        return;
-
+        return nullptr;
     auto instance = session.createInstance();
     if (!report.check (instance != nullptr && instance->hasEditor(), "the plug-in has an editor"))
+        return nullptr;
+    return instance;
+}
+
+void checkEditorWindow (PluginSession& session, Report& report)
+{
+    auto instance = instanceWithEditor (session, report);
+    if (instance == nullptr)
         return;
 
     struct Case
@@ -191,10 +199,8 @@ bool storedScaleIsWidth (juce::AudioPluginInstance& instance, int width)
     stored scale is the width shown. */
 void checkEditorResizes (PluginSession& session, Report& report)
 {
-    if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
-        return;
-    auto instance = session.createInstance();
-    if (instance == nullptr || !instance->hasEditor())
+    auto instance = instanceWithEditor (session, report);
+    if (instance == nullptr)
         return;
 
     // Reopened at a stored width, the editor comes back at exactly that
@@ -273,10 +279,8 @@ void checkEditorResizes (PluginSession& session, Report& report)
     with no click in the name field; the file is looked for on disk. */
 void checkSaveDialogTyping (PluginSession& session, Report& report)
 {
-    if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
-        return;
-    auto instance = session.createInstance();
-    if (instance == nullptr || !instance->hasEditor())
+    auto instance = instanceWithEditor (session, report);
+    if (instance == nullptr)
         return;
     const auto folder =
         juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Halvenor/Orvane Corlith/Presets");

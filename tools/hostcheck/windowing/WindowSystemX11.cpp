@@ -62,16 +62,27 @@ bool resizeTopLevelWindow (void* nativeHandle, int width, int height)
     return true;
 }
 
-bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle)
+namespace
+{
+/** A connection to the display that can synthesise input, or null. */
+Display* openWithTestExtension()
 {
     auto* display = XOpenDisplay (nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
-    if (display == nullptr || !XTestQueryExtension (display, &event, &error, &major, &minor))
+    if (display != nullptr && !XTestQueryExtension (display, &event, &error, &major, &minor))
     {
-        if (display != nullptr)
-            XCloseDisplay (display);
-        return false;
+        XCloseDisplay (display);
+        return nullptr;
     }
+    return display;
+}
+} // namespace
+
+bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle)
+{
+    auto* display = openWithTestExtension();
+    if (display == nullptr)
+        return false;
     const auto send = [&] (auto&& what)
     {
         what();
@@ -95,14 +106,9 @@ namespace
 {
 bool sendKeys (const juce::StringArray& keyNames, const std::function<void()>& idle)
 {
-    auto* display = XOpenDisplay (nullptr);
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (display == nullptr || !XTestQueryExtension (display, &event, &error, &major, &minor))
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
+    auto* display = openWithTestExtension();
+    if (display == nullptr)
         return false;
-    }
     const auto shift = XKeysymToKeycode (display, XStringToKeysym ("Shift_L"));
     for (const auto& name : keyNames)
     {
