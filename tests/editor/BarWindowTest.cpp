@@ -319,6 +319,7 @@ TEST_F (BarWindow, SavingOverAnotherPresetsFileAsksFirst)
     typeAndPress ("MyPreset", juce::KeyPress::returnKey);
     ASSERT_TRUE (waitForDialog ("Replace Preset?"));
     EXPECT_TRUE (dialog()->getDescription().contains ("\"My/Preset?\"")) << dialog()->getDescription();
+    photograph ("ORVANE_BAR_SCALE_SHOTS", "dialog-replace.png", dialog()->getScreenBounds().expanded (4));
     press (juce::KeyPress::escapeKey);
     ASSERT_TRUE (waitForDialog ("(none)"));
     EXPECT_EQ (savedGain (file), "My/Preset?: 2.0") << "kept";
