@@ -97,7 +97,6 @@ private:
     void openDialog (std::unique_ptr<BarDialog> dialog, std::function<void (int)> closed);
     std::unique_ptr<BarDialog> makeDialog (const juce::String& title, const juce::String& message);
     int indexNow (const PresetManager::Entry& shown);
-    float transformScale() const noexcept;
 
     void paintArrow (juce::Graphics& g, int zone);
     void paintNameBox (juce::Graphics& g);
