@@ -43,6 +43,8 @@ set(ORVANE_SOURCES
   presets/PresetFile.cpp
   presets/XmlReading.cpp
   presets/BarStyle.cpp
+  presets/BarLook.cpp
+  presets/BarDialog.cpp
   presets/NameBoxLayout.cpp
   presets/PresetBar.cpp
   presets/PresetBarMenu.cpp

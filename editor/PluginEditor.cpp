@@ -59,6 +59,20 @@ const ToggleRow toggleRows[2][6] = {
     },
 };
 
+/** JUCE's VST3 wrapper sets the host's size on the editor from inside the
+    host's onSize call and ignores any size the editor takes meanwhile; told
+    again once that call is over, it asks the host for the size taken. */
+void tellParentLater (juce::Component& editor)
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<juce::Component> (&editor)]
+        {
+            if (safe != nullptr)
+                if (auto* parent = safe->getParentComponent())
+                    parent->childBoundsChanged (safe.getComponent());
+        });
+}
+
 constexpr int tooltipDelayMilliseconds = 700;
 constexpr double staleAfterSeconds = 0.25; // no audio for this long: the needles fall back
 constexpr double maxTickSeconds = 0.1;     // a stalled message thread counts as this long
@@ -114,20 +128,7 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
     lnf.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffd8dde3));
     lnf.setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xee1d2733));
     lnf.setColour (juce::TooltipWindow::textColourId, juce::Colours::white);
-    lnf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xf2141b22));
-    lnf.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe6ebef));
-    lnf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff9fbad6));
-    lnf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff2b3b4b));
-    lnf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
-    lnf.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17202a));
-    lnf.setColour (juce::AlertWindow::textColourId, juce::Colour (0xffe6ebef));
-    lnf.setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xff364554));
-    lnf.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0b1015));
-    lnf.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    lnf.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff364554));
-    lnf.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff9fbad6));
-    lnf.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff222d38));
-    lnf.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6ebef));
+    BarLook::setPopUpColours (lnf);
     setLookAndFeel (&lnf);
 
     addAndMakeVisible (faceplate);
@@ -247,11 +248,13 @@ void OrvaneCorlithAudioProcessorEditor::paint (juce::Graphics& g)
 
 void OrvaneCorlithAudioProcessorEditor::resized()
 {
-    // A host may hand us any size within the limits: keep the proportions, by width.
-    const auto size = constrainer.sizeFor ((float) getWidth() / (float) baseWidth);
-    if (size.getWidth() != getWidth() || size.getHeight() != getHeight())
+    // A host or window manager that sets a size without asking gets the
+    // largest size inside it that keeps the proportions.
+    if (!constrainer.fits (getWidth(), getHeight()))
     {
+        const auto size = constrainer.sizeInside (getWidth(), getHeight());
         setSize (size.getWidth(), size.getHeight());
+        tellParentLater (*this);
         return;
     }
 

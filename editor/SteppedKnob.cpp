@@ -7,7 +7,6 @@
 namespace
 {
 constexpr float radiansPerDegree = juce::MathConstants<float>::pi / 180.0f;
-constexpr int bubbleHoverMilliseconds = 1200;
 // The wedge is 1.26 units wide at its base and 1.5 at its tip.
 constexpr float baseHalfWidth = 0.63f;
 constexpr float tipHalfWidth = 0.75f;
@@ -26,6 +25,9 @@ SteppedKnob::SteppedKnob (int knobKind) : kind (knobKind)
 
     // About 22 pixels of drag per detent, never less than 90 for the whole range.
     setMouseDragSensitivity (juce::jmax (90, (Panel::steps[kind] - 1) * 22));
+    // The travel alone sets the detent, with Ctrl held too: the framework's
+    // velocity mode would leave the knob stuck between detents.
+    setVelocityModeParameters (1.0, 1, 0.0, false);
     setScrollWheelEnabled (true);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
@@ -40,7 +42,9 @@ void SteppedKnob::placeAt (juce::Point<float> panelCentre)
 void SteppedKnob::bindTo (juce::RangedAudioParameter& parameter, juce::Component& bubbleParent)
 {
     setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()), juce::ModifierKeys::altModifier);
-    setPopupDisplayEnabled (true, true, &bubbleParent, bubbleHoverMilliseconds);
+    // The value shows while the knob is turned; a pointer passing over the
+    // panel raises nothing (the tooltip tells what a knob is, on a rest).
+    setPopupDisplayEnabled (true, false, &bubbleParent);
     textFromValueFunction = [&parameter] (double value) { return parameter.getText (parameter.convertTo0to1 ((float) value), 40); };
 }
 

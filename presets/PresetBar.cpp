@@ -303,11 +303,3 @@ void PresetBar::timerCallback()
     shownModified = modified;
     repaint();
 }
-
-float PresetBar::transformScale() const noexcept
-{
-    if (!isTransformed())
-        return 1.0f;
-    const auto t = getTransform();
-    return 0.5f * (std::abs (t.mat00) + std::abs (t.mat11));
-}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "presets/BarDialog.h"
+#include "presets/BarLook.h"
 #include "presets/PresetManager.h"
 
 #include <JuceHeader.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 /** The strip across the top of the editor, 1920 x 54 units: the title, the
@@ -55,12 +58,20 @@ public:
         store; repaints when any of them changed. Runs every 100 ms. */
     void timerCallback() override;
 
+    /** What each item of a menu acts on: the entry it showed, by item id
+        (the delete item's is the preset it names), as the list stood when
+        the menu was built. */
+    using MenuTargets = std::map<int, PresetManager::Entry>;
+
     /** The preset menu, opened under the name box. */
     void showMenu();
-    /** The menu as `showMenu` opens it. */
+    /** The menu as `showMenu` opens it, and what its items act on. */
+    juce::PopupMenu createMenu (MenuTargets& targets) const;
     juce::PopupMenu createMenu() const;
-    /** What a menu result does (0: the menu was dismissed). */
-    void menuChosen (int result);
+    /** What a menu result does (0: the menu was dismissed): it acts on the
+        entry the item showed, wherever the list now holds it, and does
+        nothing when that entry is gone. */
+    void menuChosen (int result, const MenuTargets& targets);
 
     /** The dialog that names and stores a user preset. */
     void showSaveDialog();
@@ -83,8 +94,9 @@ private:
     void saveDialogClosed (int result);
     void saveNamed (const juce::String& name);
     void tell (const juce::String& title, const juce::String& message);
-    void openDialog (std::unique_ptr<juce::AlertWindow> dialog, std::function<void (int)> closed);
-    float transformScale() const noexcept;
+    void openDialog (std::unique_ptr<BarDialog> dialog, std::function<void (int)> closed);
+    std::unique_ptr<BarDialog> makeDialog (const juce::String& title, const juce::String& message);
+    int indexNow (const PresetManager::Entry& shown);
 
     void paintArrow (juce::Graphics& g, int zone);
     void paintNameBox (juce::Graphics& g);
@@ -98,7 +110,8 @@ private:
     bool shownModified = false;
     int hoverZone = none;
     int pressedZone = none;
-    std::unique_ptr<juce::AlertWindow> saveDialog;
+    BarLook popUpLook; // outlives the dialog below
+    std::unique_ptr<BarDialog> saveDialog;
     int dialogSerial = 0; // tells a dialog's late callback from the current dialog's
     bool menuOpen = false;
 

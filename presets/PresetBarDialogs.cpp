@@ -5,34 +5,35 @@
 
 #include "presets/PresetFile.h"
 
-void PresetBar::openDialog (std::unique_ptr<juce::AlertWindow> dialog, std::function<void (int)> closed)
+std::unique_ptr<BarDialog> PresetBar::makeDialog (const juce::String& title, const juce::String& message)
+{
+    return std::make_unique<BarDialog> (title, message, *this, popUpLook);
+}
+
+void PresetBar::openDialog (std::unique_ptr<BarDialog> dialog, std::function<void (int)> closed)
 {
     // A dialog this replaces is deleted here; its own callback, which arrives
     // later, finds another dialog in the slot and leaves it alone.
     saveDialog = std::move (dialog);
     const int serial = ++dialogSerial;
-    saveDialog->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe = juce::Component::SafePointer<PresetBar> (this), serial, closed = std::move (closed)] (int result)
-            {
-                if (safe == nullptr || safe->saveDialog == nullptr || safe->dialogSerial != serial)
-                    return;
-                closed (result);
-            }),
-        false);
+    saveDialog->open (juce::ModalCallbackFunction::create (
+        [safe = juce::Component::SafePointer<PresetBar> (this), serial, closed = std::move (closed)] (int result)
+        {
+            if (safe == nullptr || safe->saveDialog == nullptr || safe->dialogSerial != serial)
+                return;
+            closed (result);
+        }));
 }
 
 void PresetBar::showSaveDialog()
 {
-    auto dialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Name your preset. It is stored with your user presets.",
-                                                       juce::MessageBoxIconType::NoIcon, this);
+    auto dialog = makeDialog ("Save Preset", "Name your preset. It is stored with your user presets.");
 
     const auto lock = manager.hold();
     const auto& entries = manager.getEntries();
     const int current = manager.getCurrent();
     const bool userCurrent = current >= 0 && current < (int) entries.size() && !entries[(size_t) current].isFactory;
-    dialog->addTextEditor ("name", userCurrent ? entries[(size_t) current].name : juce::String(), "Name", false);
+    dialog->addNameField ("name", userCurrent ? entries[(size_t) current].name : juce::String(), "Name");
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -63,11 +64,9 @@ void PresetBar::saveDialogClosed (int result)
                 if (!entry.isFactory && entry.file == target)
                     existing = entry.name;
 
-            auto ask = std::make_unique<juce::AlertWindow> ("Replace Preset?",
-                                                            "The user preset \"" + existing + "\" is stored in the same file (" +
-                                                                target.getFileName() + "). Saving \"" + name +
-                                                                "\" replaces it with the current settings.",
-                                                            juce::MessageBoxIconType::QuestionIcon, this);
+            auto ask =
+                makeDialog ("Replace Preset?", "The user preset \"" + existing + "\" is stored in the same file (" + target.getFileName() +
+                                                   "). Saving \"" + name + "\" replaces it with the current settings.");
             ask->addButton ("Replace", 1, juce::KeyPress (juce::KeyPress::returnKey));
             ask->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
             openDialog (std::move (ask),
@@ -109,7 +108,7 @@ void PresetBar::loadOrTell (int index)
 
 void PresetBar::tell (const juce::String& title, const juce::String& message)
 {
-    auto alert = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon, this);
+    auto alert = makeDialog (title, message);
     alert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     openDialog (std::move (alert), [this] (int) { saveDialog.reset(); });
 }

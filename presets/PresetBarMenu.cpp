@@ -9,10 +9,19 @@ const juce::String saveAsText (juce::CharPointer_UTF8 ("Save Preset As\xe2\x80\x
 
 juce::PopupMenu PresetBar::createMenu() const
 {
+    MenuTargets unused;
+    return createMenu (unused);
+}
+
+juce::PopupMenu PresetBar::createMenu (MenuTargets& targets) const
+{
     const auto lock = manager.hold();
     const auto& entries = manager.getEntries();
     const int current = manager.getCurrent();
     const auto isCurrent = [current] (size_t i) { return (int) i == current; };
+    targets.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        targets[(int) i + 1] = entries[i];
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("FACTORY");
@@ -57,43 +66,74 @@ juce::PopupMenu PresetBar::createMenu() const
     menu.addSeparator();
     menu.addItem (saveAsId, saveAsText);
     if (current >= 0 && current < (int) entries.size() && !entries[(size_t) current].isFactory)
+    {
         menu.addItem (deleteId, "Delete \"" + entries[(size_t) current].name + "\"");
+        targets[deleteId] = entries[(size_t) current];
+    }
     menu.addItem (showFolderId, "Show Preset Folder");
     return menu;
 }
 
 void PresetBar::showMenu()
 {
-    // The menu is a window of its own and draws with the framework's look.
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withTargetScreenArea (localAreaToGlobal (nameZone))
-                             .withMinimumWidth (juce::roundToInt ((float) nameZone.getWidth() * transformScale()));
+    // The menu is a window of its own, in the pop-ups' look; it is at least
+    // as wide as the name box on screen, in the menu's own scale.
+    const auto box = localAreaToGlobal (nameZone);
+    const auto options = juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (box).withMinimumWidth (
+        juce::roundToInt ((float) box.getWidth() / BarLook::popUpScaleFor (this)));
 
+    MenuTargets targets;
+    auto menu = createMenu (targets);
+    menu.setLookAndFeel (&popUpLook);
     menuOpen = true;
-    createMenu().showMenuAsync (options,
-                                [safe = juce::Component::SafePointer<PresetBar> (this)] (int result)
-                                {
-                                    if (safe == nullptr)
-                                        return;
-                                    safe->menuOpen = false;
-                                    safe->menuChosen (result);
-                                });
+    menu.showMenuAsync (options,
+                        [safe = juce::Component::SafePointer<PresetBar> (this), targets = std::move (targets)] (int result)
+                        {
+                            if (safe == nullptr)
+                                return;
+                            safe->menuOpen = false;
+                            safe->menuChosen (result, targets);
+                        });
 }
 
-void PresetBar::menuChosen (int result)
+int PresetBar::indexNow (const PresetManager::Entry& shown)
+{
+    // The same factory row, or the same user file still holding the same preset.
+    const auto& entries = manager.getEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& entry = entries[i];
+        const bool same = shown.isFactory ? entry.isFactory && entry.factoryIndex == shown.factoryIndex
+                                          : !entry.isFactory && entry.file == shown.file && entry.name == shown.name;
+        if (same)
+            return (int) i;
+    }
+    return -1;
+}
+
+void PresetBar::menuChosen (int result, const MenuTargets& targets)
 {
     if (result == 0)
         return;
 
+    const auto target = targets.find (result);
     if (result == saveAsId)
+    {
         showSaveDialog();
-    else if (result == deleteId)
-        manager.deleteCurrent();
+    }
     else if (result == showFolderId)
+    {
         manager.revealFolder();
-    else if (result > 0)
-        loadOrTell (result - 1);
+    }
+    else if (target != targets.end())
+    {
+        const auto lock = manager.hold();
+        const int index = indexNow (target->second);
+        if (index >= 0 && result == deleteId)
+            manager.deleteEntry (index);
+        else if (index >= 0)
+            loadOrTell (index);
+    }
 
     timerCallback();
 }

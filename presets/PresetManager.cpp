@@ -258,16 +258,26 @@ bool PresetManager::saveUser (const juce::String& name)
 void PresetManager::deleteCurrent()
 {
     const auto lock = settingsGuard.hold();
-    if (current < 0 || current >= (int) entries.size())
+    deleteEntry (current);
+}
+
+void PresetManager::deleteEntry (int index)
+{
+    const auto lock = settingsGuard.hold();
+    if (index < 0 || index >= (int) entries.size())
         return;
 
     // Only a user preset's own file: never a factory row, never a folder that
     // has taken the file's place since the list was built.
-    const auto& entry = entries[(size_t) current];
+    const auto& entry = entries[(size_t) index];
     if (entry.isFactory || entry.file.isDirectory() || !entry.file.deleteFile())
         return;
 
+    // The list is read again; the current preset is found by its name and kind.
+    const bool wasCurrent = index == current;
     refresh();
+    if (!wasCurrent)
+        return;
     current = 0;
     setPresetProperties ("Init", false);
 }

@@ -47,6 +47,10 @@ public:
         be written): then nothing, on disk or here, has changed. */
     bool saveUser (const juce::String& name);
     void deleteCurrent();
+    /** Deletes a user preset's file and takes it off the list; a factory
+        row, or a folder that has taken the file's place, is left alone. The
+        current preset stays current, or becomes Init when it was deleted. */
+    void deleteEntry (int index);
     void revealFolder();
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }

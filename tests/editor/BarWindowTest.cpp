@@ -5,8 +5,11 @@
 // and with the menu open, go there; ORVANE_BAR_SCALE_SHOTS names a folder for
 // the editor at three more scales.
 #include "tests/editor/BarRig.h"
+#include "tests/support/XInput.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <map>
 
 using bartest::currentName;
 using bartest::pump;
@@ -105,7 +108,98 @@ protected:
     }
 
     presettest::FolderContents disk() { return presettest::folderContents (home.root()); }
+
+    /** The screen as the user sees it, cut to an area. */
+    juce::Image screenshot (juce::Rectangle<int> area)
+    {
+        pump (250);
+        const auto file = home.root().getChildFile ("screen.png");
+        juce::ChildProcess camera;
+        const auto geometry = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" + juce::String (area.getX()) +
+                              "+" + juce::String (area.getY());
+        if (!camera.start (juce::StringArray{ "import", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() }))
+            return {};
+        while (camera.isRunning())
+            pump (10);
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    /** Real input from here on: the test extension, with the message loop run after each event. */
+    void useRealInput()
+    {
+        ASSERT_TRUE (xinput::available()) << "the X server's test extension";
+        xinput::setPump ([] (int ms) { pump (ms); });
+    }
+
+    juce::Point<int> onScreen (int zone) { return bar().localAreaToGlobal (bar().getZone (zone)).getCentre(); }
+
+    /** Clicks the item of the open menu that `lines` (the menu as it was
+        built, top level only) shows as starting with `start`. */
+    void clickMenuItem (const juce::StringArray& lines, const juce::String& start)
+    {
+        int index = -1, topLevel = 0;
+        for (const auto& line : lines)
+        {
+            if (line.startsWith ("  "))
+                continue;
+            if (line.startsWith (start))
+                index = topLevel;
+            ++topLevel;
+        }
+        ASSERT_GE (index, 0) << start;
+        auto* menu = findMenuWindow();
+        ASSERT_NE (menu, nullptr);
+        ASSERT_LT (index, menu->getNumChildComponents());
+        // The menu follows the pointer on a timer of its own: rest on the item, then click.
+        xinput::moveTo (menu->getChildComponent (index)->getScreenBounds().getCentre());
+        pump (250);
+        xinput::pressButton (1);
+        pump (60);
+        xinput::releaseButton (1);
+    }
 };
+
+/** The menu's top-level lines: "12 Name", "10002 Delete ...", sub-menus indented. */
+juce::StringArray topLevelLines (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        lines.add (item.isSeparator ? "--" : juce::String (item.itemID) + " " + item.text);
+    }
+    return lines;
+}
+
+/** Rows of an image that hold text: a pixel brighter than `level` (0..255, the mean of the channels). */
+std::vector<bool> inkRows (const juce::Image& image, juce::Rectangle<int> area, int level)
+{
+    std::vector<bool> rows;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        bool ink = false;
+        for (int x = area.getX(); x < area.getRight() && !ink; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            ink = (c.getRed() + c.getGreen() + c.getBlue()) / 3 > level;
+        }
+        rows.push_back (ink);
+    }
+    return rows;
+}
+
+/** The height of the first run of text rows, in pixels (0 when none). */
+int firstLineHeight (const std::vector<bool>& rows)
+{
+    size_t y = 0;
+    while (y < rows.size() && !rows[y])
+        ++y;
+    int height = 0;
+    while (y < rows.size() && rows[y])
+        ++y, ++height;
+    return height;
+}
 
 juce::String savedGain (const juce::File& file)
 {
@@ -225,6 +319,7 @@ TEST_F (BarWindow, SavingOverAnotherPresetsFileAsksFirst)
     typeAndPress ("MyPreset", juce::KeyPress::returnKey);
     ASSERT_TRUE (waitForDialog ("Replace Preset?"));
     EXPECT_TRUE (dialog()->getDescription().contains ("\"My/Preset?\"")) << dialog()->getDescription();
+    photograph ("ORVANE_BAR_SCALE_SHOTS", "dialog-replace.png", dialog()->getScreenBounds().expanded (4));
     press (juce::KeyPress::escapeKey);
     ASSERT_TRUE (waitForDialog ("(none)"));
     EXPECT_EQ (savedGain (file), "My/Preset?: 2.0") << "kept";
@@ -248,7 +343,9 @@ TEST_F (BarWindow, APresetThatNoLongerReadsIsReported)
     home.presetFolder().getChildFile ("Fragile.orvcor").replaceWithText ("<OrvaneCorlithPreset name=\"Fragile\"><PARAM");
     showEditor (0.67f);
 
-    bar().menuChosen (bartest::indexOf (presets(), "Fragile", false) + 1);
+    PresetBar::MenuTargets targets;
+    bar().createMenu (targets);
+    bar().menuChosen (bartest::indexOf (presets(), "Fragile", false) + 1, targets);
     ASSERT_TRUE (waitForDialog ("Preset Not Loaded"));
     EXPECT_TRUE (dialog()->getDescription().contains ("\"Fragile\"")) << dialog()->getDescription();
     EXPECT_EQ (presets().getCurrent(), 2) << "the current preset stays";
@@ -331,4 +428,161 @@ TEST_F (BarWindow, MenuOpensUnderTheNameBox)
     EXPECT_TRUE (pumpUntil ([&] { return findMenuWindow() == nullptr; }));
     EXPECT_EQ (presets().getCurrent(), 4) << "dismissed: nothing chosen";
     processor.sidechainActive.store (false);
+}
+
+TEST_F (BarWindow, SaveDialogTakesTypingAtOnce)
+{
+    // Clicked, typed and answered with the X server's own events: the name
+    // field must hold the keyboard, its text selected, as the dialog opens.
+    useRealInput();
+    setPlain (processor, "gain_1", 3.0f);
+    ASSERT_TRUE (presets().saveUser ("Mine"));
+    setPlain (processor, "gain_1", 7.0f);
+    showEditor (0.67f);
+
+    struct Case
+    {
+        const char* what;
+        const char* typed; // nullptr: nothing typed
+        const char* key;
+        juce::StringArray savedAfter;
+    };
+    const Case cases[] = {
+        { "the user preset's own name, kept", nullptr, "Return", { "Mine" } },
+        { "a new name replaces the selected one", "Quick mix 2", "Return", { "Mine", "Quick mix 2" } },
+        { "Escape cancels", "Nope", "Escape", { "Mine", "Quick mix 2" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto shownName = currentName (presets());
+        xinput::click (onScreen (PresetBar::save));
+        ASSERT_TRUE (waitForDialog ("Save Preset"));
+        auto* field = dialog()->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false) && dialog()->getPeer()->isFocused(); }))
+            << "the name field has the keyboard";
+        EXPECT_EQ (field->getText(), shownName);
+        EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, shownName.length())) << "its text selected";
+
+        if (c.typed != nullptr)
+            xinput::type (c.typed);
+        xinput::key (c.key);
+        ASSERT_TRUE (waitForDialog ("(none)")) << "the key answered the dialog";
+        EXPECT_EQ (bartest::userNames (presets()), c.savedAfter);
+    }
+    EXPECT_EQ (savedGain (home.presetFolder().getChildFile ("Mine.orvcor")), "Mine: 7.0");
+
+    // With a factory preset current the field starts empty and still takes the keys.
+    ASSERT_TRUE (presets().load (3));
+    xinput::click (onScreen (PresetBar::save));
+    ASSERT_TRUE (waitForDialog ("Save Preset"));
+    EXPECT_TRUE (pumpUntil ([&] { return dialog()->getTextEditor ("name")->hasKeyboardFocus (false); }));
+    xinput::type ("Typed");
+    xinput::key ("Return");
+    ASSERT_TRUE (waitForDialog ("(none)"));
+    EXPECT_EQ (currentName (presets()), "Typed");
+}
+
+TEST_F (BarWindow, MenuActsOnWhatItShowed)
+{
+    useRealInput();
+    for (const char* name : { "A", "B", "C" })
+        ASSERT_TRUE (presets().saveUser (name));
+    juce::MemoryBlock withB; // a project saved while B was current
+    ASSERT_TRUE (presets().load (bartest::indexOf (presets(), "B", false)));
+    processor.getStateInformation (withB);
+    ASSERT_TRUE (presets().load (bartest::indexOf (presets(), "A", false)));
+    showEditor (0.67f);
+
+    const auto openMenu = [&]
+    {
+        const auto lines = topLevelLines (bar().createMenu());
+        xinput::click (onScreen (PresetBar::nameBox));
+        EXPECT_TRUE (pumpUntil ([&] { return findMenuWindow() != nullptr; }));
+        return lines;
+    };
+
+    // Delete "A" is shown; the host restores B before the click: A goes, B stays.
+    auto shown = openMenu();
+    ASSERT_TRUE (shown.contains ("10002 Delete \"A\""));
+    processor.setStateInformation (withB.getData(), (int) withB.getSize());
+    ASSERT_EQ (currentName (presets()), "B");
+    clickMenuItem (shown, "10002 ");
+    ASSERT_TRUE (pumpUntil ([&] { return bartest::userNames (presets()).size() == 2; }))
+        << bartest::userNames (presets()).joinIntoString (",") << " menu open " << (findMenuWindow() != nullptr) << " shown "
+        << shown.joinIntoString ("|");
+    EXPECT_EQ (bartest::userNames (presets()), juce::StringArray ("B", "C"));
+    EXPECT_EQ (currentName (presets()), "B");
+
+    // A preset added ahead of C while the menu is open moves the list: C's item still loads C.
+    shown = openMenu();
+    home.presetFolder()
+        .getChildFile ("0 Early.orvcor")
+        .replaceWithText (home.presetFolder().getChildFile ("B.orvcor").loadFileAsString().replace ("name=\"B\"", "name=\"0 Early\""));
+    presets().refresh();
+    clickMenuItem (shown, juce::String (bartest::indexOf (presets(), "C", false)) + " C");
+    ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() == nullptr; }));
+    EXPECT_EQ (currentName (presets()), "C");
+
+    // A preset whose file went while the menu was open: its item does nothing.
+    shown = openMenu();
+    const auto bItem = juce::String (bartest::indexOf (presets(), "B", false) + 1) + " B";
+    home.presetFolder().getChildFile ("B.orvcor").deleteFile();
+    presets().refresh();
+    clickMenuItem (shown, bItem);
+    ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() == nullptr; }));
+    pump (200);
+    EXPECT_EQ (currentName (presets()), "C");
+    EXPECT_EQ (dialog(), nullptr) << "nothing to report either";
+}
+
+TEST_F (BarWindow, PopUpsNeverShrinkBelowFullSize)
+{
+    // Text heights measured on the screen: the menu's "Init" (a capital
+    // and three small letters) and the dialog's title line.
+    const float scales[] = { 1.0f, 0.4f, 0.67f, 1.15f };
+    std::map<float, std::pair<int, int>> heights;
+    for (float scale : scales)
+    {
+        SCOPED_TRACE (scale);
+        showEditor (scale);
+
+        bar().showMenu();
+        ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() != nullptr; }));
+        // The item's text, right of the tick's column.
+        auto* initItem = findMenuWindow()->getChildComponent (1);
+        const auto item = initItem->getScreenBounds();
+        const auto menuShot = screenshot (item.withTrimmedLeft (item.getHeight() * 3 / 2).withWidth (item.getWidth() / 3));
+        const int menuText = firstLineHeight (inkRows (menuShot, menuShot.getBounds(), 150));
+        photograph ("ORVANE_BAR_SCALE_SHOTS", "menu-" + juce::String (scale) + ".png", findMenuWindow()->getScreenBounds().expanded (4));
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() == nullptr; }));
+
+        bar().showSaveDialog();
+        ASSERT_TRUE (waitForDialog ("Save Preset"));
+        const auto area = dialog()->getScreenBounds();
+        const auto dialogShot = screenshot (area);
+        const int titleText = firstLineHeight (inkRows (dialogShot, dialogShot.getBounds().reduced (12, 6), 150));
+        // The bar's own dark face, not the framework's stock grey.
+        const auto face = dialogShot.getPixelAt (6, dialogShot.getHeight() / 2);
+        EXPECT_LE (bartest::distance (face, juce::Colour (0xff17202a)), 12) << face.toDisplayString (false);
+        photograph ("ORVANE_BAR_SCALE_SHOTS", "dialog-" + juce::String (scale) + ".png", area.expanded (4));
+        press (juce::KeyPress::escapeKey);
+        ASSERT_TRUE (waitForDialog ("(none)"));
+
+        heights[scale] = { menuText, titleText };
+        std::cout << "scale " << scale << ": menu text " << menuText << " px, dialog title " << titleText << " px, dialog "
+                  << area.getWidth() << " x " << area.getHeight() << "\n";
+        closeEditor();
+    }
+    const auto full = heights[1.0f];
+    EXPECT_GE (full.first, 10);
+    EXPECT_GE (full.second, 10);
+    for (float scale : scales)
+    {
+        EXPECT_GE (heights[scale].first, full.first) << scale;
+        EXPECT_GE (heights[scale].second, full.second) << scale;
+    }
+    EXPECT_GT (heights[1.15f].first, full.first) << "larger with a larger editor";
 }

@@ -42,6 +42,13 @@ protected:
     PresetBar& bar() { return editor->getPresetBar(); }
     PresetManager& presets() { return processor.presets; }
     juce::StringArray menuLines() { return describe (bar().createMenu()); }
+    /** Builds the menu as it stands and chooses one of its ids. */
+    void choose (int result)
+    {
+        PresetBar::MenuTargets targets;
+        bar().createMenu (targets);
+        bar().menuChosen (result, targets);
+    }
 };
 } // namespace
 
@@ -132,29 +139,29 @@ TEST_F (Menu, ResultsLoadDeleteAndShowTheFolder)
     ASSERT_TRUE (presets().load (0));
     openEditor();
 
-    bar().menuChosen (0);
+    choose (0);
     EXPECT_EQ (presets().getCurrent(), 0) << "dismissed: nothing";
 
-    bar().menuChosen (5);
+    choose (5);
     EXPECT_EQ (presets().getCurrent(), 4);
     EXPECT_EQ (bar().getShownName(), presets().getEntries()[4].name) << "shown at once";
 
-    bar().menuChosen (32);
+    choose (32);
     EXPECT_EQ (currentName (presets()), "Mine");
-    bar().menuChosen (PresetBar::deleteId);
+    choose (PresetBar::deleteId);
     EXPECT_EQ (presets().getCurrent(), 0);
     EXPECT_TRUE (bartest::userNames (presets()).isEmpty());
     EXPECT_EQ (bar().getShownName(), "Init");
 
     home.presetFolder().deleteRecursively();
-    bar().menuChosen (PresetBar::showFolderId);
+    choose (PresetBar::showFolderId);
     EXPECT_TRUE (home.presetFolder().isDirectory()) << "a fresh install gets its folder";
     for (int i = 0; i < 200 && !ran.existsAsFile(); ++i)
         juce::Thread::sleep (25);
     EXPECT_TRUE (ran.existsAsFile()) << "the file browser was asked";
 
-    bar().menuChosen (PresetBar::noUserPresetsId);
-    bar().menuChosen (999);
+    choose (PresetBar::noUserPresetsId);
+    choose (999);
     EXPECT_EQ (presets().getCurrent(), 0) << "ids that name nothing do nothing";
     setenv ("PATH", oldPath.toRawUTF8(), 1);
 }

@@ -1,5 +1,6 @@
 // The editor's window: its size and the scale kept in the state, the images
 // it is built from, and where every part sits.
+#include "tests/editor/BarRig.h"
 #include "tests/editor/EditorRig.h"
 
 #include <BinaryData.h>
@@ -24,7 +25,7 @@ TEST_F (Window, OpensAtTheStoredScaleWithoutChangingIt)
     const Case cases[] = {
         { juce::var(), 1286, 314 }, // fresh instance: 0.67
         { 0.2, 768, 188 },          // below the smallest size
-        { 2.0, 2208, 539 },         // above the largest
+        { 2.0, 2208, 540 },         // above the largest
         { 1.0, 1920, 469 },
         { "0.8", 1536, 375 },            // as a restored project holds it: text
         { "1e3088888888888", 768, 188 }, // not a number: 0, then the smallest size
@@ -52,38 +53,91 @@ TEST_F (Window, ResizesKeepTheAspectAndStoreTheScale)
     e.setSize (1920, 469);
     EXPECT_EQ ((double) storedScale(), 1.0);
 
-    // Requests outside the limits or the proportions are brought to the size for their scale.
+    // What the corner resizer, the standalone window and an LV2 host ask of
+    // the constrainer. A side or corner drag goes by width, the top or
+    // bottom edge by height, a size given whole gives the largest size inside it.
     auto* constrainer = e.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
     struct Request
     {
         juce::Rectangle<int> wanted;
-        bool stretchingBottomOnly;
+        bool stretchingBottomOnly, corner;
         juce::Rectangle<int> got;
     };
-    const Request requests[] = { { { 0, 0, 4000, 400 }, false, { 0, 0, 2208, 539 } },
-                                 { { 0, 0, 500, 400 }, false, { 0, 0, 768, 188 } },
-                                 { { 0, 0, 1000, 900 }, false, { 0, 0, 1000, 244 } },
-                                 { { 0, 0, 1920, 300 }, true, { 0, 0, 1228, 300 } } };
+    const Request requests[] = {
+        { { 0, 0, 4000, 400 }, false, false, { 0, 0, 1638, 400 } }, // 400 x 1920 / 469 = 1637.5
+        { { 0, 0, 500, 400 }, false, false, { 0, 0, 768, 188 } },   // the smallest size
+        { { 0, 0, 1000, 900 }, false, false, { 0, 0, 1000, 245 } }, // 1000 x 469 / 1920 = 244.3
+        { { 0, 0, 1920, 300 }, true, false, { 0, 0, 1229, 300 } },  // 300 x 1920 / 469 = 1228.1
+        { { 0, 0, 1500, 200 }, false, true, { 0, 0, 1500, 367 } },  // 1500 x 469 / 1920 = 366.4
+        { { 0, 0, 3000, 900 }, false, true, { 0, 0, 2208, 540 } },  // the largest size
+    };
     for (const auto& r : requests)
     {
         auto bounds = r.wanted;
-        constrainer->checkBounds (bounds, e.getBounds(), {}, false, false, r.stretchingBottomOnly, false);
+        constrainer->checkBounds (bounds, e.getBounds(), {}, false, false, r.stretchingBottomOnly || r.corner, r.corner);
         EXPECT_EQ (bounds, r.got) << r.wanted.toString();
     }
     EXPECT_EQ (constrainer->getMinimumWidth(), 768);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 539);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 2208);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1920.0 / 469.0) << "what a VST3 host's size question is answered from";
 
-    // A host that sets another shape gets the shape of its width.
-    e.setSize (1600, 600);
-    EXPECT_EQ (e.getHeight(), 391);
-    EXPECT_FLOAT_EQ ((float) (double) storedScale(), 1600.0f / 1920.0f);
+    // A host or window manager that sets a size without asking: the largest
+    // size inside it, and the scale of the width actually shown.
+    struct Given
+    {
+        int width, height;
+        int shownWidth, shownHeight;
+    };
+    const Given given[] = { { 1500, 200, 819, 200 },   { 1000, 500, 1000, 245 }, { 1600, 600, 1600, 391 },
+                            { 4000, 4000, 2208, 540 }, { 10, 10, 768, 188 },     { 1286, 315, 1286, 315 } };
+    for (const auto& g : given)
+    {
+        e.setSize (g.width, g.height);
+        EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (g.shownWidth, g.shownHeight)) << g.width << " x " << g.height;
+        EXPECT_FLOAT_EQ ((float) (double) storedScale(), (float) g.shownWidth / 1920.0f);
+    }
 
     // Reopening comes back at the same width.
-    e.setSize (1500, 366);
+    e.setSize (1500, 367);
     EXPECT_FLOAT_EQ ((float) (double) storedScale(), 1500.0f / 1920.0f);
     closeEditor();
     EXPECT_EQ (openEditor().getWidth(), 1500);
+}
+
+TEST_F (Window, ASizeSetWithoutAskingIsReportedBack)
+{
+    // Stands in for JUCE's VST3 wrapper: a host's onSize sets the editor's
+    // bounds from inside the wrapper's own resize, where the wrapper ignores
+    // any size the editor takes; told of one afterwards, it asks the host
+    // for it (resizeView).
+    struct HostFrame : juce::Component
+    {
+        juce::Component* editor = nullptr;
+        bool settingEditor = false;
+        juce::Rectangle<int> askedHostFor;
+        void resized() override
+        {
+            const juce::ScopedValueSetter<bool> inside (settingEditor, true);
+            editor->setBounds (getLocalBounds());
+        }
+        void childBoundsChanged (juce::Component* child) override
+        {
+            if (!settingEditor)
+                askedHostFor = child->getBounds();
+        }
+    } frame;
+
+    auto& e = openEditor();
+    frame.editor = &e;
+    frame.setSize (e.getWidth(), e.getHeight());
+    frame.addAndMakeVisible (e);
+    frame.setSize (1500, 200);
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (819, 200));
+    EXPECT_TRUE (frame.askedHostFor.isEmpty()) << "not while the host's call runs";
+    EXPECT_TRUE (bartest::pumpUntil ([&] { return !frame.askedHostFor.isEmpty(); }, 1000));
+    EXPECT_EQ (frame.askedHostFor, juce::Rectangle<int> (819, 200)) << "the host is asked for the size shown";
+    frame.removeChildComponent (&e);
 }
 
 TEST_F (Window, ScaleTravelsWithTheSavedState)

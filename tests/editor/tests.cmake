@@ -14,9 +14,12 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PresetMenuTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChipsTest.cpp)
 
-# The preset bar's menu and dialogs in real windows: needs a display
-# (scripts/test runs CTest through scripts/with-display).
-orvane_add_test(editor_window_tests editor/BarWindowTest.cpp)
+# The preset bar's menu and dialogs and the knobs in real windows: needs a
+# display (scripts/test runs CTest through scripts/with-display). They move
+# the one pointer and type on the one keyboard of the display, so they run
+# one at a time and never beside the host check, which does the same.
+orvane_add_test(editor_window_tests editor/BarWindowTest.cpp editor/KnobWindowTest.cpp
+                PROPERTIES RESOURCE_LOCK x_input)
 target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)
 
 # The bar's tests share the preset tests' helpers, which name the fixtures folder.

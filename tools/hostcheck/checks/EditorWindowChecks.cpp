@@ -35,13 +35,21 @@ juce::String storedScale (juce::AudioPluginInstance& instance)
     return state != nullptr ? state->getStringAttribute ("uiScale", "(absent)") : "(no state)";
 }
 
-void checkEditorWindow (PluginSession& session, Report& report)
+/** A fresh instance whose editor can open here, or null (and why, reported). */
+std::unique_ptr<juce::AudioPluginInstance> instanceWithEditor (PluginSession& session, Report& report)
 {
     if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
-        return;
-
+        return nullptr;
     auto instance = session.createInstance();
     if (!report.check (instance != nullptr && instance->hasEditor(), "the plug-in has an editor"))
+        return nullptr;
+    return instance;
+}
+
+void checkEditorWindow (PluginSession& session, Report& report)
+{
+    auto instance = instanceWithEditor (session, report);
+    if (instance == nullptr)
         return;
 
     struct Case
@@ -49,7 +57,7 @@ void checkEditorWindow (PluginSession& session, Report& report)
         const char* stored; // empty: a fresh instance
         int width, height;
     };
-    const Case cases[] = { { "", 1286, 314 }, { "0.2", 768, 188 }, { "2.0", 2208, 539 } };
+    const Case cases[] = { { "", 1286, 314 }, { "0.2", 768, 188 }, { "2.0", 2208, 540 } };
     for (const auto& c : cases)
     {
         const juce::String what = juce::String ("\"uiScale\" ") + (*c.stored != 0 ? c.stored : "absent");
@@ -121,5 +129,143 @@ void checkEditorWindow (PluginSession& session, Report& report)
     report.check (true, "the instance is destroyed after its editor without a fault");
 }
 
+/** The scale the state holds, against the width shown. */
+bool storedScaleIsWidth (juce::AudioPluginInstance& instance, int width)
+{
+    const auto stored = storedScale (instance);
+    return stored.containsOnly ("0123456789.") && std::abs (stored.getDoubleValue() - width / 1920.0) < 1.0e-6;
+}
+
+/** Every way a size reaches the editor keeps the faceplate's proportions:
+    the host's own resize (its size question, then onSize), the plug-in's
+    corner resizer dragged by the pointer, and the window manager resizing
+    the host's window. What shows is read from the window system; the
+    stored scale is the width shown. */
+void checkEditorResizes (PluginSession& session, Report& report)
+{
+    auto instance = instanceWithEditor (session, report);
+    if (instance == nullptr)
+        return;
+
+    // Reopened at a stored width, the editor comes back at exactly that
+    // width: the host's size question leaves the editor's own size alone.
+    int drifted = 0;
+    juce::StringArray driftedSizes;
+    for (int width : { 777, 1000, 1499, 1500, 1777, 2207 })
+    {
+        setStoredScale (*instance, juce::String (width / 1920.0, 9));
+        OpenEditor editor (*instance);
+        PluginSession::waitFor ([&] { return editor.isOpen() && editor->getWidth() == width; }, 1500);
+        if (!editor.isOpen() || editor->getWidth() != width || !storedScaleIsWidth (*instance, width))
+        {
+            ++drifted;
+            driftedSizes.add (juce::String (width) + " -> " + (editor.isOpen() ? juce::String (editor->getWidth()) : "closed"));
+        }
+    }
+    report.check (drifted == 0, "reopened at a stored width, the editor keeps it", driftedSizes.joinIntoString (", "));
+
+    setStoredScale (*instance, "1.0");
+    OpenEditor editor (*instance);
+    if (!report.check (editor.isOpen(), "the editor opens for the resizes"))
+        return;
+
+    struct Size
+    {
+        int width, height;
+    };
+    const auto shows = [&] (const char* how, Size asked, Size expected)
+    {
+        const auto what = juce::String (how) + " to " + juce::String (asked.width) + " x " + juce::String (asked.height);
+        const auto settled = [&]
+        {
+            return editor->getWidth() == expected.width && editor->getHeight() == expected.height &&
+                   editor.pluginWindowIs (expected.width, expected.height) && storedScaleIsWidth (*instance, expected.width);
+        };
+        PluginSession::waitFor (settled, 3000);
+        PluginSession::pumpMessages (150); // nothing moves on afterwards
+        report.check (settled(),
+                      what + " shows " + juce::String (expected.width) + " x " + juce::String (expected.height) +
+                          " and stores the width's scale",
+                      "host " + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()) + ", plug-in windows " +
+                          editor.pluginWindowSizes() + ", \"uiScale\" " + storedScale (*instance));
+    };
+
+    // The host resizes its window: JUCE's host asks the plug-in first, then sets it.
+    const std::pair<Size, Size> hostSizes[] = { { { 1500, 200 }, { 819, 200 } },  // 200 x 1920 / 469 = 818.8
+                                                { { 1000, 500 }, { 1000, 245 } }, // 1000 x 469 / 1920 = 244.3
+                                                { { 3000, 3000 }, { 2208, 540 } },
+                                                { { 300, 100 }, { 768, 188 } } };
+    for (const auto& [asked, expected] : hostSizes)
+    {
+        editor->setSize (asked.width, asked.height);
+        shows ("a host resize", asked, expected);
+    }
+
+    // The plug-in's own corner resizer, dragged 213 px right and 37 px up: the width leads.
+    editor->setSize (1000, 245);
+    shows ("a host resize", { 1000, 245 }, { 1000, 245 });
+    const auto corner = editor->getScreenBounds().getBottomRight() - juce::Point<int> (4, 4);
+    if (report.check (dragPointer (corner, corner + juce::Point<int> (213, -37), [] { PluginSession::pumpMessages (30); }),
+                      "the pointer can be dragged (the X server's test extension)"))
+        shows ("the corner resizer dragged", { 1213, 208 }, { 1213, 297 }); // 1213 x 469 / 1920 = 296.3
+
+    // The window manager resizes the host's window, as a drag on its frame does.
+    const std::pair<Size, Size> frameSizes[] = { { { 1000, 500 }, { 1000, 245 } }, { { 1500, 200 }, { 819, 200 } } };
+    for (const auto& [asked, expected] : frameSizes)
+    {
+        resizeTopLevelWindow (editor->getPeer()->getNativeHandle(), asked.width, asked.height);
+        shows ("the window manager's resize", asked, expected);
+    }
+}
+
+/** The save dialog as a user meets it in a host: SAVE clicked, a name typed
+    and Return or Escape pressed, all through the window system's own input
+    with no click in the name field; the file is looked for on disk. */
+void checkSaveDialogTyping (PluginSession& session, Report& report)
+{
+    auto instance = instanceWithEditor (session, report);
+    if (instance == nullptr)
+        return;
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Halvenor/Orvane Corlith/Presets");
+    const auto idle = [] { PluginSession::pumpMessages (25); };
+
+    setStoredScale (*instance, "");
+    OpenEditor editor (*instance);
+    if (!report.check (editor.isOpen(), "the editor opens for typing"))
+        return;
+    // SAVE's centre in the bar's 1920-unit coordinates, at the editor's scale.
+    const float s = (float) editor->getWidth() / 1920.0f;
+    const auto save = editor->getScreenPosition() + juce::Point<float> (1284.0f * s, 27.0f * s).roundToInt();
+
+    struct Case
+    {
+        const char* typed;
+        const char* key;
+        bool saved;
+    };
+    const Case cases[] = { { "Host Typed", "Return", true }, { "Not This", "Escape", false } };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (juce::String (c.typed) + ".orvcor");
+        const auto what = juce::String ("SAVE clicked, \"") + c.typed + "\" typed, " + c.key + " pressed";
+        if (!report.check (dragPointer (save, save, idle), what + ": the pointer clicks (the X server's test extension)"))
+            return;
+        PluginSession::pumpMessages (400); // the dialog appears and takes the keyboard
+        typeText (c.typed, idle);
+        pressKey (c.key, idle);
+        PluginSession::waitFor ([&] { return file.existsAsFile() == c.saved; }, 2000);
+        PluginSession::pumpMessages (300);
+        report.check (file.existsAsFile() == c.saved, what + (c.saved ? ": the preset is saved under that name" : ": nothing is saved"),
+                      "user presets: " + juce::String (folder.findChildFiles (juce::File::findFiles, false).size()));
+    }
+    const auto state = ProjectState::pluginStateIn (ProjectState::projectOf (*instance));
+    report.equal (state != nullptr ? state->getStringAttribute ("presetName") : juce::String(), juce::String ("Host Typed"),
+                  "the typed preset is current");
+    folder.getChildFile ("Host Typed.orvcor").deleteFile(); // the home as it was
+}
+
 RegisterChecks editorWindowChecks ("Editor window", checkEditorWindow);
+RegisterChecks saveDialogTyping ("Editor save dialog", checkSaveDialogTyping);
+RegisterChecks editorResizeChecks ("Editor resizes", checkEditorResizes);
 } // namespace

@@ -24,3 +24,19 @@ bool photographScreen (juce::Rectangle<int> area, const juce::String& path, cons
     there, as a user would: the event comes from the window system, not from
     the host. True when it was sent. */
 bool clickScreenAt (juce::Point<int> where);
+
+/** Asks the window system to resize a top-level window to a client size,
+    as a user's drag on its frame would: the window manager applies it. */
+bool resizeTopLevelWindow (void* nativeHandle, int width, int height);
+
+/** Presses the left button at `from`, moves to `to` in steps and releases
+    there, through the system's own input queue, calling `idle` between the
+    steps. False when the system cannot synthesise input. */
+bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle);
+
+/** Types letters, digits and spaces through the system's own input queue,
+    to whichever window has the keyboard, calling `idle` after each key. */
+bool typeText (const juce::String& text, const std::function<void()>& idle);
+
+/** Presses and releases "Return" or "Escape" the same way. */
+bool pressKey (const juce::String& keyName, const std::function<void()>& idle);

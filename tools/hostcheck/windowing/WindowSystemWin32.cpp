@@ -64,3 +64,66 @@ bool clickScreenAt (juce::Point<int> where)
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     return SendInput (2, clicks, sizeof (INPUT)) == 2;
 }
+
+bool resizeTopLevelWindow (void* nativeHandle, int width, int height)
+{
+    // The client size given, the frame around it as the window has it.
+    auto window = (HWND) nativeHandle;
+    RECT frame{ 0, 0, width, height };
+    AdjustWindowRectEx (&frame, (DWORD) GetWindowLongPtr (window, GWL_STYLE), FALSE, (DWORD) GetWindowLongPtr (window, GWL_EXSTYLE));
+    return SetWindowPos (window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER) != 0;
+}
+
+bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle)
+{
+    const auto send = [&] (juce::Point<int> at, DWORD flags)
+    {
+        SetCursorPos (at.x, at.y);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        if (flags != 0)
+            SendInput (1, &input, sizeof (INPUT));
+        idle();
+    };
+    constexpr int steps = 12;
+    send (from, 0);
+    send (from, MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= steps; ++i)
+        send (from + (to - from) * i / steps, 0);
+    send (to, MOUSEEVENTF_LEFTUP);
+    return true;
+}
+
+namespace
+{
+void sendKey (WORD virtualKey, WCHAR unicode, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = unicode;
+    input.ki.dwFlags = (unicode != 0 ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    SendInput (1, &input, sizeof (INPUT));
+}
+} // namespace
+
+bool typeText (const juce::String& text, const std::function<void()>& idle)
+{
+    for (auto c : text)
+    {
+        sendKey (0, (WCHAR) c, false);
+        sendKey (0, (WCHAR) c, true);
+        idle();
+    }
+    return true;
+}
+
+bool pressKey (const juce::String& keyName, const std::function<void()>& idle)
+{
+    const WORD key = keyName == "Return" ? VK_RETURN : VK_ESCAPE;
+    sendKey (key, 0, false);
+    sendKey (key, 0, true);
+    idle();
+    return true;
+}

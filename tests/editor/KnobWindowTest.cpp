@@ -1,0 +1,88 @@
+// The stepped knobs under the X server's own pointer, in a real window: a
+// drag moves by the detents travelled whatever modifier is held, and the
+// value bubble shows only while a knob is turned.
+#include "tests/editor/BarRig.h"
+#include "tests/support/XInput.h"
+
+using bartest::pump;
+using editortest::WithEditor;
+
+namespace
+{
+class KnobWindow : public WithEditor
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (xinput::available()) << "run through scripts/with-display: the X server's test extension";
+        xinput::setPump ([] (int ms) { pump (ms); });
+        auto& e = openAt (1.0f);
+        e.setTopLeftPosition (20, 40);
+        e.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        e.setVisible (true);
+        e.toFront (true);
+        pump (300);
+    }
+
+    juce::Point<int> centreOf (SteppedKnob& knob) { return knob.localPointToGlobal (knob.getCentre()).roundToInt(); }
+
+    bool bubbleShowing()
+    {
+        for (auto* child : editor->getFaceplate().getChildren())
+            if (dynamic_cast<juce::BubbleComponent*> (child) != nullptr && child->isVisible())
+                return true;
+        return false;
+    }
+
+    /** Drags a knob straight up by `pixels`, with any keys held; true when the bubble showed meanwhile. */
+    bool dragUp (SteppedKnob& knob, int pixels, std::initializer_list<const char*> held = {})
+    {
+        const auto from = centreOf (knob);
+        for (auto* key : held)
+            xinput::keyDown (key);
+        xinput::moveTo (from);
+        xinput::pressButton (1);
+        bool bubble = false;
+        for (int y = 6; y <= pixels; y += 6)
+        {
+            xinput::moveTo (from - juce::Point<int> (0, y));
+            bubble = bubble || bubbleShowing();
+        }
+        xinput::releaseButton (1);
+        for (auto* key : held)
+            xinput::keyUp (key);
+        pump (100);
+        return bubble;
+    }
+};
+} // namespace
+
+TEST_F (KnobWindow, ADragMovesByTheDetentsTravelledWithOrWithoutCtrl)
+{
+    // 22 px of travel per detent: 66 px up is three detents, held keys or not.
+    auto& knob = editor->getKnob (0, 2);
+    const struct
+    {
+        const char* what;
+        std::initializer_list<const char*> held;
+    } drags[] = { { "a plain drag", {} }, { "with Ctrl held", { "Control_L" } }, { "with Shift held", { "Shift_L" } } };
+    for (const auto& drag : drags)
+    {
+        SCOPED_TRACE (drag.what);
+        knob.setValue (3.0, juce::sendNotificationSync);
+        EXPECT_TRUE (dragUp (knob, 66, drag.held)) << "the value shows while the knob turns";
+        EXPECT_EQ (knob.detent(), 6);
+        EXPECT_EQ (knob.getValue(), 6.0) << "at a detent";
+    }
+}
+
+TEST_F (KnobWindow, PassingOverTheKnobsRaisesNoBubble)
+{
+    // The pointer sweeps along channel 1's row of knobs, resting briefly on each.
+    for (int k = 0; k < 6; ++k)
+    {
+        xinput::moveTo (centreOf (editor->getKnob (0, k)));
+        pump (120);
+        EXPECT_FALSE (bubbleShowing()) << "knob " << k;
+    }
+}
