@@ -1,9 +1,11 @@
 // A CSV file written row by row: a header of column names, then numbers.
+// The header is a comment line ("# a,b") unless the plot takes its legend
+// from it, when it is a plain line of quoted names.
 #pragma once
 
 #include <JuceHeader.h>
 
-#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace measure
@@ -11,14 +13,20 @@ namespace measure
 class CsvFile
 {
 public:
-    CsvFile (const juce::File& file, std::initializer_list<const char*> columns) 
+    enum class Header
+    {
+        comment,
+        legend
+    };
+
+    CsvFile (const juce::File& file, const std::vector<std::string>& columns, Header header = Header::comment)
     {
         file.deleteFile();
-        stream.reset (new juce::FileOutputStream (file));
+        stream = std::make_unique<juce::FileOutputStream> (file);
         juce::StringArray names;
-        for (auto* c : columns)
-            names.add (c);
-        *stream << "# " << names.joinIntoString (",") << "\n";
+        for (const auto& c : columns)
+            names.add (header == Header::legend ? "\"" + juce::String (c) + "\"" : juce::String (c));
+        *stream << (header == Header::comment ? "# " : "") << names.joinIntoString (",") << "\n";
     }
 
     void row (const std::vector<double>& values)
@@ -28,8 +36,6 @@ public:
             cells.add (juce::String (v, 6));
         *stream << cells.joinIntoString (",") << "\n";
     }
-
-    bool ok() const { return stream != nullptr && stream->openedOk() && stream->getStatus().wasOk(); }
 
 private:
     std::unique_ptr<juce::FileOutputStream> stream;

@@ -45,8 +45,8 @@ void sweep (const char* name, const std::vector<Setting>& setup, double fromDb, 
         const double h3 = dbc (amplitudeAt (trace.output, 3000.0), h1);
         csv.row ({ level, gr, h2, h3 });
         if (std::abs (gr - 12.0) < 0.6 || std::abs (gr - 24.0) < 0.6 || level == fromDb)
-            figures.push_back (std::string (name) + " at " + juce::String (gr, 1).toStdString() + " dB reduction: H2 "
-                               + juce::String (h2, 1).toStdString() + " dBc, H3 " + juce::String (h3, 1).toStdString() + " dBc");
+            figures.push_back (std::string (name) + " at " + juce::String (gr, 1).toStdString() + " dB reduction: H2 " +
+                               juce::String (h2, 1).toStdString() + " dBc, H3 " + juce::String (h3, 1).toStdString() + " dBc");
     }
 }
 } // namespace
@@ -54,9 +54,11 @@ void sweep (const char* name, const std::vector<Setting>& setup, double fromDb, 
 Figures measureHarmonics (const juce::File& folder)
 {
     Figures figures;
-    sweep ("compressor", { { "ratio", 4.0f }, { "compThr", 0.0f }, { "gain", 0.0f }, { "compFast", 1.0f }, { "compRec", 0.0f }, { "limIn", 0.0f } },
+    sweep ("compressor",
+           { { "ratio", 4.0f }, { "compThr", 0.0f }, { "gain", 0.0f }, { "compFast", 1.0f }, { "compRec", 0.0f }, { "limIn", 0.0f } },
            -44.0, -6.0, false, folder, figures);
-    sweep ("limiter", { { "compIn", 0.0f }, { "limThr", 0.0f }, { "limFast", 1.0f }, { "limRec", 0.0f } }, -18.0, 12.0, true, folder, figures);
+    sweep ("limiter", { { "compIn", 0.0f }, { "limThr", 0.0f }, { "limFast", 1.0f }, { "limRec", 0.0f } }, -18.0, 12.0, true, folder,
+           figures);
     return figures;
 }
 } // namespace measure

@@ -15,13 +15,14 @@ int main (int argc, char** argv)
     }
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::cerr << "orvane_measure: cannot create " << argv[1] << "\n";
         return 5;
     }
 
-    for (auto* measurement : { measure::measureStaticCurves, measure::measureTimeResponses, measure::measureHarmonics, measure::measureOversampling })
+    for (auto* measurement :
+         { measure::measureStaticCurves, measure::measureTimeResponses, measure::measureHarmonics, measure::measureOversampling })
         for (const auto& line : measurement (folder))
             std::cout << line << "\n";
     return 0;

@@ -34,10 +34,10 @@ Figures measureOversampling (const juce::File& folder)
             if (minus3 == 0.0 && db < -3.0)
                 minus3 = f;
         }
-        figures.push_back ("oversampling at " + juce::String (rate / 1000.0, 1).toStdString() + " kHz: latency "
-                           + std::to_string (rig.latency()) + " samples, passband within " + juce::String (worstPassband, 4).toStdString()
-                           + " dB up to 20 kHz, -3 dB at " + std::to_string ((int) minus3) + " Hz, "
-                           + juce::String (20.0 * std::log10 (spectrum[(size_t) size / 2] + 1e-12), 1).toStdString() + " dB at Nyquist");
+        figures.push_back ("oversampling at " + juce::String (rate / 1000.0, 1).toStdString() + " kHz: latency " +
+                           std::to_string (rig.latency()) + " samples, passband within " + juce::String (worstPassband, 4).toStdString() +
+                           " dB up to 20 kHz, -3 dB at " + std::to_string ((int) minus3) + " Hz, " +
+                           juce::String (20.0 * std::log10 (spectrum[(size_t) size / 2] + 1e-12), 1).toStdString() + " dB at Nyquist");
     }
     return figures;
 }

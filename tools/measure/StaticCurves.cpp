@@ -51,12 +51,12 @@ Figures measureStaticCurves (const juce::File& folder)
     for (int r = 0; r < 5; ++r)
         rigs.push_back (std::make_unique<ProcessorRig> (
             rate, 480,
-            std::vector<Setting> {
+            std::vector<Setting>{
                 { "ratio", (float) r }, { "compThr", 10.0f }, { "gain", 0.0f }, { "compFast", 1.0f }, { "limIn", 0.0f } }));
 
     for (double u = -20.0; u <= 20.001; u += 0.5)
     {
-        std::vector<double> row { u };
+        std::vector<double> row{ u };
         for (auto& rig : rigs)
             row.push_back (reductionAt (*rig, compThresholdDb + u));
         for (auto& rig : rigs)
@@ -81,8 +81,8 @@ Figures measureStaticCurves (const juce::File& folder)
         const double constant = reportedAt (limiter, limThresholdDb + u, true);
         lim.row ({ u, gr, constant });
         if (u == 0.0 || u == 1.0 || u == 10.0)
-            figures.push_back ("limiter " + juce::String (u, 1).toStdString() + " dB above threshold: reduction "
-                               + juce::String (gr, 2).toStdString() + " (constant " + juce::String (constant, 2).toStdString() + ")");
+            figures.push_back ("limiter " + juce::String (u, 1).toStdString() + " dB above threshold: reduction " +
+                               juce::String (gr, 2).toStdString() + " (constant " + juce::String (constant, 2).toStdString() + ")");
     }
     return figures;
 }

@@ -24,25 +24,25 @@ struct Section
     const char* attackId;
     const char* recoveryId;
     const char* recoveryNames[6];
+    bool isLimiter;
 };
 
-const Section compressor { "compressor",
-                           { { "ratio", 4.0f }, { "compThr", 10.0f }, { "gain", 0.0f }, { "limIn", 0.0f } },
-                           -18.0 + 12.0, // 12 dB above the threshold at 6:1
-                           "compFast",
-                           "compRec",
-                           { "100 ms", "400 ms", "800 ms", "1500 ms", "a1", "a2" } };
-const Section limiter { "limiter",
-                        { { "compIn", 0.0f }, { "limThr", 0.0f } },
-                        -14.0 + 10.0, // 10 dB above the threshold
-                        "limFast",
-                        "limRec",
-                        { "50 ms", "100 ms", "200 ms", "800 ms", "a1", "a2" } };
+const Section compressor{ "compressor",
+                          { { "ratio", 4.0f }, { "compThr", 10.0f }, { "gain", 0.0f }, { "limIn", 0.0f } },
+                          -18.0 + 12.0, // 12 dB above the threshold at 6:1
+                          "compFast",
+                          "compRec",
+                          { "100 ms", "400 ms", "800 ms", "1500 ms", "a1", "a2" },
+                          false };
+const Section limiter{ "limiter",
+                       { { "compIn", 0.0f }, { "limThr", 0.0f } },
+                       -14.0 + 10.0, // 10 dB above the threshold
+                       "limFast",
+                       "limRec",
+                       { "50 ms", "100 ms", "200 ms", "800 ms", "a1", "a2" },
+                       true };
 
-std::vector<float> reduction (const Section& s, const Trace& t)
-{
-    return juce::String (s.name) == "compressor" ? t.compGrDb : t.limGrDb;
-}
+std::vector<float> reduction (const Section& s, const Trace& t) { return s.isLimiter ? t.limGrDb : t.compGrDb; }
 
 // Time from the end of the burst until the reduction falls to 1/e of its value there.
 double fallTime (const std::vector<float>& gr, size_t burstEnd)
@@ -77,8 +77,8 @@ void attack (const Section& s, const juce::File& folder, Figures& figures)
         const auto length = (int) (0.06 * rate);
         curves.push_back (reduction (s, rig.run (sine (1000.0, s.burstPeakDb, rate), length)));
         const double settled = curves.back()[curves.back().size() - 1];
-        figures.push_back (std::string (s.name) + (fast > 0.5f ? " fast" : " slow") + " attack: 63 % of "
-                           + juce::String (settled, 2).toStdString() + " dB after " + ms (riseTime (curves.back(), settled)).toStdString());
+        figures.push_back (std::string (s.name) + (fast > 0.5f ? " fast" : " slow") + " attack: 63 % of " +
+                           juce::String (settled, 2).toStdString() + " dB after " + ms (riseTime (curves.back(), settled)).toStdString());
     }
     for (size_t i = 0; i < curves[0].size(); ++i)
         csv.row ({ (double) (i + 1) * block / rate * 1000.0, curves[0][i], curves[1][i] });
@@ -112,24 +112,21 @@ void recovery (const Section& s, const juce::File& folder, Figures& figures)
         const auto gr = reduction (s, rig.run ([&] (int n) { return n < burst ? tone (n) : 0.0f; }, burst + (int) (after * rate)));
         const auto end = (size_t) (burst / block);
         curves.emplace_back (gr.begin() + (long) end, gr.end());
-        figures.push_back (std::string (s.name) + " recovery " + run.label + ": from " + juce::String (gr[end - 1], 2).toStdString()
-                           + " dB to 1/e in " + ms (fallTime (gr, end)).toStdString());
+        figures.push_back (std::string (s.name) + " recovery " + run.label + ": from " + juce::String (gr[end - 1], 2).toStdString() +
+                           " dB to 1/e in " + ms (fallTime (gr, end)).toStdString());
     }
 
-    const auto file = folder.getChildFile (juce::String ("recovery-") + s.name + ".csv");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    out << "time_s"; // a plain header: the plot takes the legend from it
+    std::vector<std::string> columns{ "time_s" };
     for (const auto& run : runs)
-        out << ",\"" << juce::String (run.label) << "\"";
-    out << "\n";
+        columns.push_back (run.label);
+    CsvFile csv (folder.getChildFile (juce::String ("recovery-") + s.name + ".csv"), columns, CsvFile::Header::legend);
     const size_t rows = curves[0].size();
     for (size_t i = 0; i < rows; i += (i < 3000 ? 1 : 6)) // finer while the fast choices move
     {
-        out << juce::String ((double) i * block / rate, 5);
+        std::vector<double> values{ (double) i * block / rate };
         for (const auto& c : curves)
-            out << "," << juce::String (i < c.size() ? c[i] : 0.0f, 4);
-        out << "\n";
+            values.push_back (i < c.size() ? c[i] : 0.0f);
+        csv.row (values);
     }
 }
 } // namespace
