@@ -21,11 +21,11 @@ constexpr int window = 4800;  // the last 0.1 s, 100 whole cycles
 // Reduction in dB of a sine at peakDb through a rig set up for one section.
 double reductionAt (ProcessorRig& rig, double peakDb)
 {
-    const auto trace = rig.run (sine (1000.0, peakDb, rate), settle);
-    std::vector<float> input (settle);
     const auto source = sine (1000.0, peakDb, rate);
+    std::vector<float> input (settle);
     for (int n = 0; n < settle; ++n)
         input[(size_t) n] = source (n);
+    const auto trace = rig.run ([&input] (int n) { return input[(size_t) n]; }, settle);
     return rmsDb (input, settle - window, settle) - rmsDb (trace.output, settle - window, settle);
 }
 
@@ -49,10 +49,13 @@ Figures measureStaticCurves (const juce::File& folder)
                     "constant_4", "constant_6" });
     std::vector<std::unique_ptr<ProcessorRig>> rigs;
     for (int r = 0; r < 5; ++r)
-        rigs.push_back (std::make_unique<ProcessorRig> (
-            rate, 480,
-            std::vector<Setting>{
-                { "ratio", (float) r }, { "compThr", 10.0f }, { "gain", 0.0f }, { "compFast", 1.0f }, { "limIn", 0.0f } }));
+        rigs.push_back (std::make_unique<ProcessorRig> (rate, 480,
+                                                        std::vector<Setting>{ { "ratio", (float) r },
+                                                                              { "compThr", 10.0f },
+                                                                              { "gain", 0.0f },
+                                                                              { "compFast", 1.0f },
+                                                                              { "compRec", 0.0f },
+                                                                              { "limIn", 0.0f } }));
 
     for (double u = -20.0; u <= 20.001; u += 0.5)
     {
