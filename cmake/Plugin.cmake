@@ -140,13 +140,17 @@ endif()
 set(ORVANE_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/VST3/Orvane Corlith.vst3")
 set(ORVANE_LV2_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/OrvaneCorlith_artefacts/${CMAKE_BUILD_TYPE}/LV2/Orvane Corlith.lv2")
 
-# Mend the LV2 scale points JUCE 7.0.5 writes at normalised values (see
-# tools/lv2fix). Runs after JUCE's own post-build step that writes dsp.ttl.
+# Mend what JUCE 7.0.5 writes into the LV2 descriptions: scale points at
+# normalised values, properties out of their domains, an undefined preset
+# property (see tools/lv2fix). Runs after JUCE's own post-build step that
+# writes the descriptions.
 if(TARGET OrvaneCorlith_LV2)
-  add_executable(orvane_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/FixScalePoints.cpp)
+  set(ORVANE_LV2FIX_SOURCES Main DspDescription Manifest UiDescription TtlLines)
+  list(TRANSFORM ORVANE_LV2FIX_SOURCES REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/tools/lv2fix/\\1.cpp")
+  add_executable(orvane_lv2fix ${ORVANE_LV2FIX_SOURCES})
   target_compile_options(orvane_lv2fix PRIVATE ${ORVANE_WARNINGS})
   add_dependencies(OrvaneCorlith_LV2 orvane_lv2fix)
   add_custom_command(TARGET OrvaneCorlith_LV2 POST_BUILD
-    COMMAND orvane_lv2fix "${ORVANE_LV2_BUNDLE}/dsp.ttl"
+    COMMAND orvane_lv2fix "${ORVANE_LV2_BUNDLE}"
     VERBATIM)
 endif()
