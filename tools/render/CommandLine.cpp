@@ -27,9 +27,16 @@ int integerOption (const juce::String& option, const juce::String& text, std::in
 }
 } // namespace
 
+// The folders a VST3 host on Linux searches, in its order: the user's own
+// install (scripts/install, the archive) before the system's (the package).
 juce::File installedBundle()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Orvane Corlith.vst3");
+    const auto userBundle = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Orvane Corlith.vst3");
+    for (const auto& bundle :
+         { userBundle, juce::File ("/usr/lib/vst3/Orvane Corlith.vst3"), juce::File ("/usr/local/lib/vst3/Orvane Corlith.vst3") })
+        if (bundle.isDirectory())
+            return bundle;
+    return userBundle;
 }
 
 juce::File RenderOptions::outputFor (const juce::File& input) const
@@ -130,7 +137,8 @@ juce::String usageText()
            "  --plot FILE.png        input level, output level and gain reduction over\n"
            "                         time (with --out-dir: a folder, one IN-name.png each)\n"
            "  --out-dir DIR          a batch: every IN goes to DIR/IN-name.wav\n"
-           "  --plugin PATH          another VST3 bundle (default ~/.vst3/Orvane Corlith.vst3)\n"
+           "  --plugin PATH          another VST3 bundle (default: Orvane Corlith.vst3 in ~/.vst3,\n"
+           "                         else /usr/lib/vst3, else /usr/local/lib/vst3)\n"
            "\n"
            "exit codes: 0 done, 2 bad option, preset or parameter value, 3 unreadable\n"
            "input or side-chain, 4 plug-in did not load, 5 output not writable.\n"

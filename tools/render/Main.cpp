@@ -19,7 +19,8 @@ std::unique_ptr<PluginSession> loadPlugin (const juce::File& bundle)
 {
     if (!bundle.exists())
         throw RenderFailure (ExitCode::plugin,
-                             "no plug-in at " + bundle.getFullPathName() + " (scripts/install puts it there; --plugin PATH names another)");
+                             "no plug-in at " + bundle.getFullPathName() +
+                                 " (without --plugin PATH it is looked for in ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3)");
     auto session = std::make_unique<PluginSession> (bundle);
     if (!session->isLoaded())
         throw RenderFailure (ExitCode::plugin, "the plug-in at " + bundle.getFullPathName() + " does not load: " + session->getError());
