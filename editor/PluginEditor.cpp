@@ -151,8 +151,9 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
     {
         addKnobs (c);
         addToggles (c);
-        meters[(size_t) c] = std::make_unique<GrMeter> (
-            glass[(size_t) c], juce::Rectangle<float> (Panel::face[c][0], Panel::face[c][1], Panel::face[c][2], Panel::face[c][3]));
+        meters[(size_t) c] =
+            std::make_unique<GrMeter> (faceplate.getPanel(), glass[(size_t) c],
+                                       juce::Rectangle<float> (Panel::face[c][0], Panel::face[c][1], Panel::face[c][2], Panel::face[c][3]));
         faceplate.addAndMakeVisible (*meters[(size_t) c]);
     }
 

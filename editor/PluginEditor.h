@@ -62,6 +62,8 @@ public:
             pixel row the scaled panel leaves uncovered at the window's foot. */
         juce::Colour getEdgeColour() const noexcept { return edgeColour; }
 
+        const orvane::ScaledImage& getPanel() const noexcept { return panel; }
+
     private:
         orvane::ScaledImage panel;
         juce::Colour edgeColour;
