@@ -12,6 +12,8 @@ constexpr int bubbleHoverMilliseconds = 1200;
 constexpr float baseHalfWidth = 0.63f;
 constexpr float tipHalfWidth = 0.75f;
 const juce::Colour pointerColour (0xfff4f6f7);
+// Just outside the knob's skirt (35.5 units), inside the component.
+constexpr float focusRingRadius = 37.2f;
 } // namespace
 
 SteppedKnob::SteppedKnob (int knobKind) : kind (knobKind)
@@ -28,6 +30,7 @@ SteppedKnob::SteppedKnob (int knobKind) : kind (knobKind)
     setMouseDragSensitivity (juce::jmax (90, (Panel::steps[kind] - 1) * 22));
     setScrollWheelEnabled (true);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    setWantsKeyboardFocus (true);
 }
 
 void SteppedKnob::placeAt (juce::Point<float> panelCentre)
@@ -39,6 +42,7 @@ void SteppedKnob::placeAt (juce::Point<float> panelCentre)
 
 void SteppedKnob::bindTo (juce::RangedAudioParameter& parameter, juce::Component& bubbleParent)
 {
+    boundParameter = &parameter;
     setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()), juce::ModifierKeys::altModifier);
     setPopupDisplayEnabled (true, true, &bubbleParent, bubbleHoverMilliseconds);
     textFromValueFunction = [&parameter] (double value) { return parameter.getText (parameter.convertTo0to1 ((float) value), 40); };
@@ -67,4 +71,46 @@ void SteppedKnob::paint (juce::Graphics& g)
     g.fillPath (wedge, juce::AffineTransform::translation (0.35f, 0.5f));
     g.setColour (pointerColour);
     g.fillPath (wedge);
+
+    if (focusMark.isShown (*this))
+    {
+        juce::Path ring;
+        ring.addEllipse (juce::Rectangle<float> (2.0f * focusRingRadius, 2.0f * focusRingRadius).withCentre (centre));
+        orvane::control::FocusMark::paint (g, ring);
+    }
+}
+
+bool SteppedKnob::keyPressed (const juce::KeyPress& key)
+{
+    const int defaultDetent = (int) std::lround (getDoubleClickReturnValue());
+    const auto target = orvane::control::detentForKey (key, detent(), Panel::steps[kind], defaultDetent);
+    if (!target)
+        return false;
+    focusMark.keyUsed (*this);
+    if (*target != detent() && boundParameter != nullptr)
+    {
+        boundParameter->beginChangeGesture();
+        setValue (*target, juce::sendNotificationSync);
+        boundParameter->endChangeGesture();
+    }
+    return true;
+}
+
+void SteppedKnob::mouseDown (const juce::MouseEvent& e)
+{
+    if (boundParameter != nullptr && orvane::control::showHostMenu (*this, e, *boundParameter))
+        return;
+    juce::Slider::mouseDown (e);
+}
+
+void SteppedKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        juce::Slider::mouseDrag (e);
+}
+
+void SteppedKnob::mouseUp (const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        juce::Slider::mouseUp (e);
 }

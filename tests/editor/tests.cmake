@@ -23,3 +23,10 @@ target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)
 foreach(target editor_tests editor_window_tests)
   target_compile_definitions(${target} PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 endforeach()
+
+# The panel's controls under real keyboard and mouse events (XTEST) in a real
+# window: focus order and mark, keys, and the host's menu on a right click.
+find_package(X11 REQUIRED)
+orvane_add_test(panel_input_tests editor/PanelInputTest.cpp support/RealInput.cpp)
+target_link_libraries(panel_input_tests PRIVATE OrvaneCorlithImages X11::X11 X11::Xtst)
+target_compile_definitions(panel_input_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
