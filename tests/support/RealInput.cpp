@@ -1,6 +1,7 @@
 #include "tests/support/RealInput.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -33,6 +34,43 @@ void click (juce::Point<int> screen, int button)
     XTestFakeButtonEvent (d, (unsigned int) button, True, CurrentTime);
     XTestFakeButtonEvent (d, (unsigned int) button, False, 30);
     XFlush (d);
+}
+
+juce::Rectangle<int> windowOnScreen (const juce::Component& window)
+{
+    auto* d = display();
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return {};
+    const auto handle = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    XSync (d, False);
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes (d, handle, &attributes) || !XTranslateCoordinates (d, handle, DefaultRootWindow (d), 0, 0, &x, &y, &child))
+        return {};
+    return { x, y, attributes.width, attributes.height };
+}
+
+juce::Image screen (juce::Rectangle<int> area)
+{
+    auto* d = display();
+    XSync (d, False);
+    auto* shot = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                            (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16), (juce::uint8) ((pixel & shot->green_mask) >> 8),
+                                            (juce::uint8) (pixel & shot->blue_mask)));
+        }
+    XDestroyImage (shot);
+    return image;
 }
 
 void key (unsigned long keysym, bool shift)

@@ -14,6 +14,14 @@ juce::String unavailable();
     button there (1 left, 3 right). */
 void click (juce::Point<int> screen, int button = 1);
 
+/** Where the X server has put a component's window on the screen (the
+    window manager may have moved it since JUCE last heard). */
+juce::Rectangle<int> windowOnScreen (const juce::Component& window);
+
+/** What the screen shows in `area` (root window pixels), read back from the
+    X server: a real screenshot, window manager and compositing included. */
+juce::Image screen (juce::Rectangle<int> area);
+
 /** Presses and releases a key (an X keysym such as XK_Tab), with Shift held
     when asked. */
 void key (unsigned long keysym, bool shift = false);
