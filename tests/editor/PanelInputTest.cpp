@@ -166,6 +166,14 @@ TEST_F (PanelInput, TheFocusMarkShowsForTheKeyboardNotForAClick)
     knob.grabKeyboardFocus(); // as Tab does
     pump (60);
     EXPECT_TRUE (showsMark (knob, ringPoint)) << "focused from the keyboard";
+    // ORVANE_FOCUS_SHOT=<file.png>: the screen as the user sees the mark.
+    if (const auto shotPath = juce::SystemStats::getEnvironmentVariable ("ORVANE_FOCUS_SHOT", {}); shotPath.isNotEmpty())
+    {
+        juce::File file (shotPath);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (realinput::screen (realinput::windowOnScreen (e)), out);
+    }
 
     auto& other = e.getKnob (0, 3);
     realinput::click (centreOf (other));
