@@ -1,6 +1,8 @@
-# What the open editor costs while idle, in a real window (needs a display).
+# What the open editor costs idle and with the needles moving, in a real
+# window (needs a display).
 add_executable(orvane_editor_bench
   EditorIdleBench.cpp
+  EditorMeterBench.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TempHome.cpp)
 target_include_directories(orvane_editor_bench PRIVATE
   ${PROJECT_SOURCE_DIR}

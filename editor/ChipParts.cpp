@@ -1,5 +1,6 @@
 #include "editor/ChipParts.h"
 
+#include "editor/ControlInput.h"
 #include "presets/BarStyle.h"
 
 namespace orvane::chip
@@ -55,6 +56,14 @@ void paintFrame (juce::Graphics& g, float w, float h, bool hovered)
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, r);
     g.setColour (hovered ? hoverBorder : border);
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), r, 1.2f * u);
+}
+
+void paintFocus (juce::Graphics& g, float w, float h)
+{
+    const float u = h / 38.0f, inset = 1.8f * u;
+    juce::Path ring;
+    ring.addRoundedRectangle (inset, inset, juce::jmax (w - 2.0f * inset, 0.0f), juce::jmax (h - 2.0f * inset, 0.0f), h * 0.5f - inset);
+    control::FocusMark::paint (g, ring, 2.0f * u);
 }
 
 void paintLabel (juce::Graphics& g, float w, float h, float x0, const juce::String& text)

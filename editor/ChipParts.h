@@ -16,6 +16,9 @@ juce::Rectangle<float> rightSegment (float w, float h);
 /** Body, top shade and border (the hover colour while hovered). */
 void paintFrame (juce::Graphics& g, float w, float h, bool hovered);
 
+/** The keyboard focus mark: a ring just inside the chip's outline. */
+void paintFocus (juce::Graphics& g, float w, float h);
+
 /** The label, left-aligned from x0 to 105 units before the right end. */
 void paintLabel (juce::Graphics& g, float w, float h, float x0, const juce::String& text);
 

@@ -12,22 +12,75 @@ constexpr float shadowThickness = 1.3f;
 const juce::Point<float> shadowOffset (1.2f, 1.6f);
 // Motion smaller than this is invisible at any window size.
 constexpr float visibleDegrees = 0.002f;
+// The swept region is covered by boxes this many units deep along the needle
+// and at most this many degrees wide, so a slow needle repaints a thin strip.
+constexpr int sweptBands = 8;
+constexpr float sweptStepDegrees = 3.0f;
+// Half the shadow's width, its anti-aliased edge and the rounding of a
+// scaled repaint rectangle, with room to spare.
+constexpr float sweptMargin = 2.0f;
 } // namespace
 
-GrMeter::GrMeter (const orvane::ScaledImage& glassImage, juce::Rectangle<float> panelFace) : glass (glassImage)
+GrMeter::GrMeter (const orvane::ScaledImage& panelImage, const orvane::ScaledImage& glassImage, juce::Rectangle<float> panelFace)
+    : panel (panelImage), glass (glassImage)
 {
+    setOpaque (true);
     const auto bounds = panelFace.getSmallestIntegerContainer();
     setBounds (bounds);
     offset = panelFace.getPosition() - bounds.getPosition().toFloat();
-    paintedAngle = needleAngle();
+    requestedAngle = needleAngle();
     setInterceptsMouseClicks (false, false);
 }
 
 void GrMeter::advance (double seconds)
 {
     spring.advance (seconds);
-    if (std::abs (needleAngle() - paintedAngle) > visibleDegrees)
-        repaint();
+    const float angle = needleAngle();
+    if (std::abs (angle - requestedAngle) > visibleDegrees)
+    {
+        for (const auto& area : sweptArea (requestedAngle, angle))
+            repaint (area);
+        requestedAngle = angle;
+    }
+}
+
+juce::Rectangle<float> GrMeter::window() const
+{
+    return { offset.x + Panel::meterWindow[0], offset.y + Panel::meterWindow[1], Panel::meterWindow[2], Panel::meterWindow[3] };
+}
+
+juce::RectangleList<int> GrMeter::sweptArea (float fromDegrees, float toDegrees) const
+{
+    const auto p = pivot();
+    const auto clip = window().getSmallestIntegerContainer();
+    // The needle shows from where it enters the window's bottom edge to its tip.
+    const float innerRadius = p.y - window().getBottom() - sweptMargin;
+    const float lo = juce::jmin (fromDegrees, toDegrees), hi = juce::jmax (fromDegrees, toDegrees);
+    const int angleSteps = juce::jmax (1, (int) std::ceil ((hi - lo) / sweptStepDegrees));
+
+    juce::RectangleList<int> area;
+    for (int a = 0; a < angleSteps; ++a)
+    {
+        const float a0 = juce::degreesToRadians (lo + (hi - lo) * (float) a / (float) angleSteps);
+        const float a1 = juce::degreesToRadians (lo + (hi - lo) * (float) (a + 1) / (float) angleSteps);
+        for (int b = 0; b < sweptBands; ++b)
+        {
+            const float r0 = innerRadius + (Panel::needleLength - innerRadius) * (float) b / (float) sweptBands;
+            const float r1 = innerRadius + (Panel::needleLength - innerRadius) * (float) (b + 1) / (float) sweptBands;
+            juce::Rectangle<float> box;
+            for (float theta : { a0, a1 })
+                for (float r : { r0, r1 })
+                {
+                    const auto at = p + juce::Point<float> (std::sin (theta), -std::cos (theta)) * r;
+                    const auto both = juce::Rectangle<float> (at, at + shadowOffset);
+                    box = box.isEmpty() ? both : box.getUnion (both);
+                }
+            const auto covered = box.expanded (sweptMargin).getSmallestIntegerContainer().getIntersection (clip);
+            if (!covered.isEmpty())
+                area.add (covered);
+        }
+    }
+    return area;
 }
 
 juce::Point<float> GrMeter::pivot() const { return offset + juce::Point<float> (Panel::needlePivot[0], Panel::needlePivot[1]); }
@@ -40,13 +93,12 @@ juce::Point<float> GrMeter::tip() const
 
 void GrMeter::paint (juce::Graphics& g)
 {
-    paintedAngle = needleAngle();
+    // The faceplate's own panel under these bounds, through the same transform, so the pixels match.
+    panel.drawInto (g, { (float) -getX(), (float) -getY(), Panel::width, Panel::height });
     {
         // Only the needle's upper part shows, inside the window.
         juce::Graphics::ScopedSaveState clip (g);
-        const juce::Rectangle<float> window (offset.x + Panel::meterWindow[0], offset.y + Panel::meterWindow[1], Panel::meterWindow[2],
-                                             Panel::meterWindow[3]);
-        g.reduceClipRegion (window.getSmallestIntegerContainer());
+        g.reduceClipRegion (window().getSmallestIntegerContainer());
 
         const auto p = pivot(), t = tip();
         g.setColour (juce::Colours::black.withAlpha (0.4f));

@@ -6,17 +6,20 @@
 #include <JuceHeader.h>
 
 /** One gain-reduction meter: a needle on a spring, drawn under the glass. The
-    face and its scale are printed on the panel. */
+    face and its scale are printed on the panel, which the meter paints itself
+    under its bounds (exactly as the faceplate would), so it is opaque and a
+    moving needle repaints nothing but its own strip of the meter. */
 class GrMeter : public juce::Component
 {
 public:
-    GrMeter (const orvane::ScaledImage& glass, juce::Rectangle<float> panelFace);
+    GrMeter (const orvane::ScaledImage& panel, const orvane::ScaledImage& glass, juce::Rectangle<float> panelFace);
     ~GrMeter() override = default;
 
     /** Sets the reading the needle is pulled towards (dB of gain reduction). */
     void setTarget (float db) noexcept { spring.target = db; }
 
-    /** Moves the needle on by `seconds`; repaints only when it visibly moved. */
+    /** Moves the needle on by `seconds`; when it visibly moved, repaints the
+        region it swept and nothing else. */
     void advance (double seconds);
 
     void paint (juce::Graphics& g) override;
@@ -28,11 +31,19 @@ public:
     juce::Point<float> pivot() const;
     juce::Point<float> tip() const;
 
+    /** What a needle (with its shadow) moving between two angles covers, in
+        this component's coordinates, as a few boxes inside the window. */
+    juce::RectangleList<int> sweptArea (float fromDegrees, float toDegrees) const;
+
 private:
+    /** The inside of the meter window, where the needle shows. */
+    juce::Rectangle<float> window() const;
+
+    const orvane::ScaledImage& panel;
     const orvane::ScaledImage& glass;
     juce::Point<float> offset; // the face's top-left corner inside the component
     orvane::NeedleSpring spring;
-    float paintedAngle = 0.0f;
+    float requestedAngle = 0.0f; // the angle the last repaint request covered
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrMeter)
 };

@@ -11,16 +11,17 @@ const juce::Colour idleRings (0xff4a5663);
 } // namespace
 
 LinkChip::LinkChip (juce::RangedAudioParameter& stereo, juce::String tipWhenOn, juce::String tipWhenOff)
-    : attachment (stereo,
-                  [this] (float value)
-                  {
-                      on = value > 0.5f;
-                      setTooltip (on ? tipOn : tipOff);
-                      repaint();
-                  }),
+    : parameter (stereo), attachment (stereo,
+                                      [this] (float value)
+                                      {
+                                          on = value > 0.5f;
+                                          setTooltip (on ? tipOn : tipOff);
+                                          repaint();
+                                      }),
       tipOn (std::move (tipWhenOn)), tipOff (std::move (tipWhenOff))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus (true);
     attachment.sendInitialUpdate();
 }
 
@@ -40,10 +41,23 @@ void LinkChip::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void LinkChip::mouseDown (const juce::MouseEvent& e) { control::showHostMenu (*this, e, parameter); }
+
 void LinkChip::mouseUp (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     if (const auto wanted = chip::stateAfterRelease (e.position, (float) getWidth(), (float) getHeight(), on))
         switchTo (*wanted);
+}
+
+bool LinkChip::keyPressed (const juce::KeyPress& key)
+{
+    if (!control::isFlipKey (key))
+        return false;
+    focusMark.keyUsed (*this);
+    switchTo (!on);
+    return true;
 }
 
 void LinkChip::switchTo (bool newState)
@@ -75,5 +89,7 @@ void LinkChip::paint (juce::Graphics& g)
 
     chip::paintLabel (g, w, h, c.x + offset + ring + 9.0f * u, "STEREO LINK");
     chip::paintSegments (g, w, h, on, "ON");
+    if (focusMark.isShown (*this))
+        chip::paintFocus (g, w, h);
 }
 } // namespace orvane

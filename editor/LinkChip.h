@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ControlInput.h"
+
 #include <JuceHeader.h>
 
 namespace orvane
@@ -14,7 +16,11 @@ public:
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override { focusMark.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusMark.lost (*this); }
     void paint (juce::Graphics& g) override;
 
     /** The chip's width for a height: 6.9 heights (262 at 38). */
@@ -25,10 +31,12 @@ public:
 private:
     void switchTo (bool newState);
 
+    juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
     juce::String tipOn, tipOff;
     bool on = false;
     bool hover = false;
+    orvane::control::FocusMark focusMark;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinkChip)
 };

@@ -7,7 +7,9 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -152,8 +154,9 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
     {
         addKnobs (c);
         addToggles (c);
-        meters[(size_t) c] = std::make_unique<GrMeter> (
-            glass[(size_t) c], juce::Rectangle<float> (Panel::face[c][0], Panel::face[c][1], Panel::face[c][2], Panel::face[c][3]));
+        meters[(size_t) c] =
+            std::make_unique<GrMeter> (faceplate.getPanel(), glass[(size_t) c],
+                                       juce::Rectangle<float> (Panel::face[c][0], Panel::face[c][1], Panel::face[c][2], Panel::face[c][3]));
         faceplate.addAndMakeVisible (*meters[(size_t) c]);
     }
 
@@ -166,6 +169,7 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
 
     leds.setBounds (0, 0, (int) Panel::width, (int) Panel::height);
     faceplate.addAndMakeVisible (leds);
+    setFocusOrder();
 
     // The window keeps the faceplate's proportions between 0.4 and 1.15 of its full size.
     setResizable (true, true);
@@ -224,6 +228,80 @@ void OrvaneCorlithAudioProcessorEditor::addToggles (int channel)
         faceplate.addAndMakeVisible (*toggle);
         toggles[(size_t) channel][(size_t) t] = std::move (toggle);
     }
+}
+
+void OrvaneCorlithAudioProcessorEditor::setFocusOrder()
+{
+    // The chips in the bar first, then channel 1's controls from left to
+    // right, channel 2's, and the power lamp last. The window itself takes
+    // the focus, so Tab starts from there; a click on the bare panel or bar
+    // moves the focus nowhere (JUCE would hand it to their first control,
+    // which the keys would then turn unseen).
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    presetBar.setExplicitFocusOrder (1);
+    faceplate.setExplicitFocusOrder (2);
+    presetBar.setMouseClickGrabsKeyboardFocus (false);
+    faceplate.setMouseClickGrabsKeyboardFocus (false);
+    int order = 1;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<std::pair<float, juce::Component*>> row;
+        for (int k = 0; k < 6; ++k)
+            row.emplace_back (Panel::knob[c][k][0], knobs[(size_t) c][(size_t) k].get());
+        for (int t = 0; t < 6; ++t)
+            row.emplace_back (Panel::toggle[c][t][0], toggles[(size_t) c][(size_t) t].get());
+        std::sort (row.begin(), row.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [x, control] : row)
+            control->setExplicitFocusOrder (order++);
+    }
+    lamp->setExplicitFocusOrder (order);
+}
+
+std::unique_ptr<juce::ComponentTraverser> OrvaneCorlithAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    // JUCE's own Tab handling, which a control's Tab reaches first, stops at
+    // the ends of the list: this one wraps round as the editor's own does.
+    struct Wrapping : juce::KeyboardFocusTraverser
+    {
+        explicit Wrapping (juce::Component& w) : window (w) {}
+        juce::Component* getNextComponent (juce::Component* current) override
+        {
+            if (auto* next = juce::KeyboardFocusTraverser::getNextComponent (current))
+                return next;
+            const auto all = getAllComponents (&window);
+            return all.empty() ? nullptr : all.front();
+        }
+        juce::Component* getPreviousComponent (juce::Component* current) override
+        {
+            if (auto* previous = juce::KeyboardFocusTraverser::getPreviousComponent (current))
+                return previous;
+            const auto all = getAllComponents (&window);
+            return all.empty() ? nullptr : all.back();
+        }
+        juce::Component& window;
+    };
+    return std::make_unique<Wrapping> (*this);
+}
+
+bool OrvaneCorlithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const bool forwards = key == juce::KeyPress::tabKey;
+    const bool backwards = key == juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    if (!forwards && !backwards)
+        return false;
+    const auto controls = createKeyboardFocusTraverser()->getAllComponents (this);
+    if (controls.empty())
+        return true;
+    const auto current = std::find (controls.begin(), controls.end(), getCurrentlyFocusedComponent());
+    const auto n = (std::ptrdiff_t) controls.size();
+    std::ptrdiff_t next = 0;
+    if (current == controls.end())
+        next = forwards ? 0 : n - 1;
+    else
+        next = ((current - controls.begin()) + (forwards ? 1 : n - 1)) % n;
+    controls[(size_t) next]->grabKeyboardFocus();
+    return true;
 }
 
 float OrvaneCorlithAudioProcessorEditor::storedScale() const

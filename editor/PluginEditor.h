@@ -36,6 +36,10 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Tab and Shift-Tab move the keyboard focus through the controls in
+        panel order, wrapping at the ends. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** The meter update the timer runs: LEDs from "power" and "external",
         needles towards the readings, moved on by the time since the last
@@ -62,6 +66,8 @@ public:
             pixel row the scaled panel leaves uncovered at the window's foot. */
         juce::Colour getEdgeColour() const noexcept { return edgeColour; }
 
+        const orvane::ScaledImage& getPanel() const noexcept { return panel; }
+
     private:
         orvane::ScaledImage panel;
         juce::Colour edgeColour;
@@ -82,6 +88,7 @@ private:
     void timerCallback() override;
     void addKnobs (int channel);
     void addToggles (int channel);
+    void setFocusOrder();
     float storedScale() const;
 
     OrvaneCorlithAudioProcessor& proc;

@@ -69,10 +69,26 @@ void ScaledImage::drawInto (juce::Graphics& g, juce::Rectangle<float> area) cons
     const float pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto& image = copyFor ((int) std::lround (area.getWidth() * pixelsPerUnit), (int) std::lround (area.getHeight() * pixelsPerUnit));
 
+    // Only the part under the clip is handed to the renderer: it builds its
+    // coverage for the whole image it is given, so painting a needle's thin
+    // strip of the panel would otherwise cost as much as the whole panel.
+    const float pixelsPerX = (float) image.getWidth() / area.getWidth(), pixelsPerY = (float) image.getHeight() / area.getHeight();
+    const auto visible = g.getClipBounds().toFloat().getIntersection (area);
+    if (visible.isEmpty())
+        return;
+    // Two pixels more on each side, so the bilinear filter sees the same neighbours as over the whole image.
+    const auto part = juce::Rectangle<float> ((visible.getX() - area.getX()) * pixelsPerX, (visible.getY() - area.getY()) * pixelsPerY,
+                                              visible.getWidth() * pixelsPerX, visible.getHeight() * pixelsPerY)
+                          .expanded (2.0f)
+                          .getSmallestIntegerContainer()
+                          .getIntersection (image.getBounds());
+    if (part.isEmpty())
+        return;
+
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (
-        image, juce::AffineTransform::scale (area.getWidth() / (float) image.getWidth(), area.getHeight() / (float) image.getHeight())
-                   .translated (area.getX(), area.getY()));
+    g.drawImageTransformed (image.getClippedImage (part), juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
+                                                              .scaled (1.0f / pixelsPerX, 1.0f / pixelsPerY)
+                                                              .translated (area.getX(), area.getY()));
 }
 } // namespace orvane

@@ -20,16 +20,17 @@ const juce::String SidechainChip::onTip (
     "signal arriving, green = key signal arriving; it flashes brighter on each hit).");
 
 SidechainChip::SidechainChip (juce::RangedAudioParameter& external, std::function<float()> levelDb, std::function<bool()> keyArriving)
-    : attachment (external,
-                  [this] (float value)
-                  {
-                      // The tooltip follows at the next click or change of key presence.
-                      on = value > 0.5f;
-                      repaint();
-                  }),
+    : parameter (external), attachment (external,
+                                        [this] (float value)
+                                        {
+                                            // The tooltip follows at the next click or change of key presence.
+                                            on = value > 0.5f;
+                                            repaint();
+                                        }),
       levelSource (std::move (levelDb)), activeSource (std::move (keyArriving))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus (true);
     attachment.sendInitialUpdate();
     setTooltip (on ? onTip : offTip);
     startTimer (tickMilliseconds);
@@ -51,10 +52,23 @@ void SidechainChip::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void SidechainChip::mouseDown (const juce::MouseEvent& e) { control::showHostMenu (*this, e, parameter); }
+
 void SidechainChip::mouseUp (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     if (const auto wanted = chip::stateAfterRelease (e.position, (float) getWidth(), (float) getHeight(), on))
         switchTo (*wanted);
+}
+
+bool SidechainChip::keyPressed (const juce::KeyPress& key)
+{
+    if (!control::isFlipKey (key))
+        return false;
+    focusMark.keyUsed (*this);
+    switchTo (!on);
+    return true;
 }
 
 void SidechainChip::switchTo (bool newState)
@@ -119,5 +133,7 @@ void SidechainChip::paint (juce::Graphics& g)
 
     chip::paintLabel (g, w, h, r + d + 9.0f * u, "SIDECHAIN");
     chip::paintSegments (g, w, h, on, "EXT");
+    if (focusMark.isShown (*this))
+        chip::paintFocus (g, w, h);
 }
 } // namespace orvane

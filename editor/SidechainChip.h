@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ControlInput.h"
+
 #include <JuceHeader.h>
 
 #include <functional>
@@ -19,7 +21,11 @@ public:
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override { focusMark.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusMark.lost (*this); }
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
@@ -41,11 +47,13 @@ public:
 private:
     void switchTo (bool newState);
 
+    juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
     std::function<float()> levelSource;
     std::function<bool()> activeSource;
     bool on = false;
     bool hover = false;
+    orvane::control::FocusMark focusMark;
     bool keyPresent = false;
     float flash = 0.0f;
     double phase = 0.0;

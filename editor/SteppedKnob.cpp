@@ -11,6 +11,8 @@ constexpr float radiansPerDegree = juce::MathConstants<float>::pi / 180.0f;
 constexpr float baseHalfWidth = 0.63f;
 constexpr float tipHalfWidth = 0.75f;
 const juce::Colour pointerColour (0xfff4f6f7);
+// Just outside the knob's skirt (35.5 units), inside the component.
+constexpr float focusRingRadius = 37.2f;
 } // namespace
 
 SteppedKnob::SteppedKnob (int knobKind) : kind (knobKind)
@@ -30,6 +32,7 @@ SteppedKnob::SteppedKnob (int knobKind) : kind (knobKind)
     setVelocityModeParameters (1.0, 1, 0.0, false);
     setScrollWheelEnabled (true);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    setWantsKeyboardFocus (true);
 }
 
 void SteppedKnob::placeAt (juce::Point<float> panelCentre)
@@ -41,6 +44,7 @@ void SteppedKnob::placeAt (juce::Point<float> panelCentre)
 
 void SteppedKnob::bindTo (juce::RangedAudioParameter& parameter, juce::Component& bubbleParent)
 {
+    boundParameter = &parameter;
     setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()), juce::ModifierKeys::altModifier);
     // The value shows while the knob is turned; a pointer passing over the
     // panel raises nothing (the tooltip tells what a knob is, on a rest).
@@ -71,4 +75,46 @@ void SteppedKnob::paint (juce::Graphics& g)
     g.fillPath (wedge, juce::AffineTransform::translation (0.35f, 0.5f));
     g.setColour (pointerColour);
     g.fillPath (wedge);
+
+    if (focusMark.isShown (*this))
+    {
+        juce::Path ring;
+        ring.addEllipse (juce::Rectangle<float> (2.0f * focusRingRadius, 2.0f * focusRingRadius).withCentre (centre));
+        orvane::control::FocusMark::paint (g, ring);
+    }
+}
+
+bool SteppedKnob::keyPressed (const juce::KeyPress& key)
+{
+    const int defaultDetent = (int) std::lround (getDoubleClickReturnValue());
+    const auto target = orvane::control::detentForKey (key, detent(), Panel::steps[kind], defaultDetent);
+    if (!target)
+        return false;
+    focusMark.keyUsed (*this);
+    if (*target != detent() && boundParameter != nullptr)
+    {
+        boundParameter->beginChangeGesture();
+        setValue (*target, juce::sendNotificationSync);
+        boundParameter->endChangeGesture();
+    }
+    return true;
+}
+
+void SteppedKnob::mouseDown (const juce::MouseEvent& e)
+{
+    if (boundParameter != nullptr && orvane::control::showHostMenu (*this, e, *boundParameter))
+        return;
+    juce::Slider::mouseDown (e);
+}
+
+void SteppedKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        juce::Slider::mouseDrag (e);
+}
+
+void SteppedKnob::mouseUp (const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        juce::Slider::mouseUp (e);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ControlInput.h"
+
 #include <JuceHeader.h>
 
 /** A stepped rotary knob over its printed body and scale: it draws only the
@@ -23,6 +25,14 @@ public:
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics& g) override;
 
+    // The keyboard (a detent per key press, one host gesture each) and the host's menu on a right click.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override { focusMark.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusMark.lost (*this); }
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
     /** The detent currently shown: the value rounded and clamped to the scale. */
     int detent() const;
     juce::Point<float> getCentre() const noexcept { return centre; }
@@ -30,6 +40,8 @@ public:
 private:
     int kind;
     juce::Point<float> centre;
+    juce::RangedAudioParameter* boundParameter = nullptr;
+    orvane::control::FocusMark focusMark;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SteppedKnob)
 };

@@ -161,3 +161,56 @@ TEST_F (MeterUpdate, OpeningMovesNoNeedleButSetsTargetsAndLeds)
     EXPECT_FALSE (editor->getLeds().isExternalOn());
 }
 } // namespace
+
+namespace
+{
+/** Moves a meter's needle to rest at a reading (the spring run for 4 s). */
+void settleAt (GrMeter& meter, float db)
+{
+    meter.setTarget (db);
+    for (int tick = 0; tick < 250; ++tick)
+        meter.advance (0.016);
+}
+
+TEST_F (MeterUpdate, AMovingNeedleRepaintsEveryPixelItChanges)
+{
+    // A needle only repaints the strip it swept: every pixel that differs
+    // between two needle positions must lie inside that strip, or the old
+    // needle would be left behind on the screen.
+    openAt (1.0f);
+    const float moves[][2] = { { 10.0f, 10.3f }, { 0.0f, 20.0f }, { 20.0f, 22.0f }, { 4.0f, 3.0f }, { -0.6f, 0.2f } };
+    constexpr float pixelsPerUnit = 3.0f;
+    for (int c = 0; c < 2; ++c)
+        for (const auto& move : moves)
+        {
+            SCOPED_TRACE (juce::String (c) + ": " + juce::String (move[0]) + " to " + juce::String (move[1]) + " dB");
+            auto& meter = editor->getMeter (c);
+            settleAt (meter, move[0]);
+            const float from = meter.needleAngle();
+            const auto before = meter.createComponentSnapshot (meter.getLocalBounds(), true, pixelsPerUnit);
+            settleAt (meter, move[1]);
+            const float to = meter.needleAngle();
+            const auto after = meter.createComponentSnapshot (meter.getLocalBounds(), true, pixelsPerUnit);
+
+            const auto swept = meter.sweptArea (from, to);
+            int changed = 0, outside = 0;
+            for (int y = 0; y < before.getHeight(); ++y)
+                for (int x = 0; x < before.getWidth(); ++x)
+                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    {
+                        ++changed;
+                        outside +=
+                            swept.containsPoint (juce::Point<int> ((int) ((float) x / pixelsPerUnit), (int) ((float) y / pixelsPerUnit)))
+                                ? 0
+                                : 1;
+                    }
+            EXPECT_GT (changed, 0) << "the needle moved";
+            EXPECT_EQ (outside, 0) << "changed pixels outside the repainted strip";
+            // A small move repaints a thin strip, not the meter.
+            if (std::abs (to - from) < 1.0f)
+            {
+                EXPECT_LT (swept.getBounds().getWidth() * 4, meter.getWidth());
+            }
+        }
+}
+} // namespace

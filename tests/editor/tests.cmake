@@ -17,12 +17,19 @@ target_sources(editor_tests PRIVATE
 # The preset bar's menu and dialogs and the knobs in real windows: needs a
 # display (scripts/test runs CTest through scripts/with-display). They move
 # the one pointer and type on the one keyboard of the display, so they run
-# one at a time and never beside the host check, which does the same.
-orvane_add_test(editor_window_tests editor/BarWindowTest.cpp editor/KnobWindowTest.cpp
-                PROPERTIES RESOURCE_LOCK x_input)
+# with no other test beside them.
+orvane_add_test(editor_window_tests SERIAL editor/BarWindowTest.cpp editor/KnobWindowTest.cpp)
 target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)
 
 # The bar's tests share the preset tests' helpers, which name the fixtures folder.
 foreach(target editor_tests editor_window_tests)
   target_compile_definitions(${target} PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 endforeach()
+
+# The panel's controls under real keyboard and mouse events (XTEST) in a real
+# window: focus order and mark, keys, the host's menu on a right click, and
+# the needle's contrast against the meter face on the screen.
+find_package(X11 REQUIRED)
+orvane_add_test(panel_input_tests SERIAL editor/PanelInputTest.cpp editor/NeedleContrastTest.cpp support/RealInput.cpp)
+target_link_libraries(panel_input_tests PRIVATE OrvaneCorlithImages X11::X11 X11::Xtst)
+target_compile_definitions(panel_input_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

@@ -179,6 +179,8 @@ class Scene:
         self.cap_ratio = {}
         self.texts = []        # (object, anchor) placed once all are measured
         self.ink = {}          # surface name -> list of quads for printed marks
+        self.ink_width = {}    # text object -> its ink's width, once placed
+        self.after_placing = []  # steps that need the texts' measured sizes
         self.tags = {}         # role -> [objects]
         self.levers = {}
         self.glass = []
@@ -331,7 +333,10 @@ class Scene:
         self.material("slot", (0.01, 0.01, 0.01), rough=0.8, specular=0.2)
         self.material("rail", (0.05, 0.05, 0.055), rough=0.6, specular=0.3)
         self.material("bezel", (0.012, 0.012, 0.013), rough=0.3, specular=0.35)
-        self.textured("face", (0.83, 0.77, 0.60), rough=0.75, scale=25.0, strength=0.04, specular=0.25)
+        # The meter face is matt black paper and its scale is printed in warm white, so
+        # the pale needle the editor draws reads against it at any window size.
+        self.textured("face", (0.016, 0.016, 0.017), rough=0.85, scale=25.0, strength=0.04, specular=0.12)
+        self.material("scale_ink", (0.80, 0.77, 0.68), rough=0.7, specular=0.2)
         self.material("lamp_off", (0.11, 0.014, 0.006), rough=0.05, specular=0.7, coat=0.5)
         self.emissive("lamp_on", (1.0, 0.16, 0.035), 1.7, (0.3, 0.04, 0.01), core=2.6, radius=LAMP_LENS_R)
         self.material("led_red_off", (0.20, 0.012, 0.010), rough=0.2, specular=0.55)
@@ -477,7 +482,7 @@ class Scene:
             dx, dy = q1[0] - q0[0], q1[1] - q0[1]
             self.bar(surface, (q0[0] - dx * 0.05, q0[1] - dy * 0.05), (q1[0] + dx * 0.05, q1[1] + dy * 0.05), width)
 
-    def flush_ink(self, surface, z):
+    def flush_ink(self, surface, z, mat="ink"):
         quads = self.ink.pop(surface, [])
         verts, faces = [], []
         for q in quads:
@@ -486,7 +491,7 @@ class Scene:
             a = verts[base:base + 4]
             area = sum(a[i][0] * a[(i + 1) % 4][1] - a[(i + 1) % 4][0] * a[i][1] for i in range(4))
             faces.append((base, base + 1, base + 2, base + 3) if area > 0 else (base + 3, base + 2, base + 1, base))
-        return self.mesh(f"ink_{surface}", verts, faces, "ink")
+        return self.mesh(f"ink_{surface}", verts, faces, mat)
 
     def font(self, kind):
         if kind not in self.fonts:
@@ -532,6 +537,7 @@ class Scene:
             ob.evaluated_get(dg).to_mesh_clear()
             mx, my = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
             w, h = max(xs) - min(xs), max(ys) - min(ys)
+            self.ink_width[ob.name] = w
             if anchor[0] == "at":
                 x, y = anchor[1], anchor[2]
             else:
@@ -541,6 +547,9 @@ class Scene:
                 x, y = cx + r * s, cy - r * c
             ob.location = (x - mx, -y - my, ob.location.z)
         self.texts = []
+        for step in self.after_placing:
+            step()
+        self.after_placing = []
 
     # -- the faceplate ----------------------------------------------------
     def build_faceplate(self):
@@ -554,13 +563,13 @@ class Scene:
                 outline = [(ex + x, -ey + y) for x, y in self.stadium(32.0, 15.0)]
                 self.cut(plate, self.prism(f"slot_{ex}_{ey}", outline, -10, 5))
                 self.screws.append((ex, ey))
-        # Meter windows: the cream face sits behind the plate, exactly filling its hole.
+        # Meter windows: the black face sits behind the plate, exactly filling its hole.
         for row in range(2):
             fx, fy, fw, fh = p["face"][row]
             self.cut(plate, self.prism(f"window_{row}", self.rect(fx, fy, fx + fw, fy + fh), -20, 5))
         self.bevel(plate, 0.7, segments=2)
         # The plate casts no shadow into its meter windows: the face is lit to its
-        # edges, so the cream fills the face rectangle exactly, and the glass the
+        # edges, so the face fills the face rectangle exactly, and the glass the
         # editor lays over the needle carries the rim shadow for both.
         plate.visible_shadow = False
         self.tag(plate, "panel", "mask")
@@ -707,7 +716,7 @@ class Scene:
                 faces.append((8 + i, 8 + j, 12 + j, 12 + i))    # inner wall
             bz = self.mesh(f"meterbezel_{row}", verts, faces, "bezel")
             # Round the frame's outside only: a rounded opening would catch a bright
-            # rim of the softbox just outside the face and blur where the cream ends.
+            # rim of the softbox just outside the face and blur where the face ends.
             outside = bz.vertex_groups.new(name="outside")
             outside.add(list(range(8)), 1.0, "REPLACE")
             mod = self.bevel(bz, 1.8, segments=4)
@@ -725,9 +734,10 @@ class Scene:
                 r0, w = (84.0, 1.1) if db % 4 == 0 else ((87.5, 0.8) if db % 2 == 0 else (89.5, 0.6))
                 self.bar(surface, (cx + r0 * s, cy - r0 * c), (cx + 92.4 * s, cy - 92.4 * c), w)
                 if db % 4 == 0:
-                    self.text(str(db), 6.8, ("radial", cx, cy, a, 94.5), kind="regular", z=zf + 0.03)
-            self.text("dB GR", 6.2, ("at", cx, fy + 58.0), z=zf + 0.03, spacing=1.08)
-            self.tag(self.flush_ink(surface, zf + 0.02), "panel")
+                    self.text(str(db), 6.8, ("radial", cx, cy, a, 94.5), kind="regular", z=zf + 0.03,
+                              mat="scale_ink")
+            self.text("dB GR", 6.2, ("at", cx, fy + 58.0), z=zf + 0.03, spacing=1.08, mat="scale_ink")
+            self.tag(self.flush_ink(surface, zf + 0.02, "scale_ink"), "panel")
             glass = self.prism(f"glass_{row}", self.rect(fx, fy, fx + fw, fy + fh), 1.2, 1.4, None)
             glass.hide_render = True
             self.glass.append(glass)
@@ -749,10 +759,9 @@ class Scene:
         sections = [("LIMITER", 66.0, first - 4.0), ("COMPRESSOR", first + 4.0, self.dividers[1])]
         for title, x0, x1 in sections:
             mid = (x0 + x1) / 2
-            self.text(title, 9.0, ("at", mid, ty), spacing=1.18)
-            half = 4.2 * len(title) + 10.0
-            self.bar("panel", (x0 + 6.0, ty), (mid - half, ty), 1.1)
-            self.bar("panel", (mid + half, ty), (x1 - 6.0, ty), 1.1)
+            ob = self.text(title, 9.0, ("at", mid, ty), spacing=1.18)
+            # the rule stops the same clear gap short of the heading's measured ink
+            self.after_placing.append(lambda ob=ob, x0=x0, x1=x1, mid=mid: self.heading_rule(ob, x0, x1, mid, ty))
         for x in self.dividers:
             self.bar("panel", (x, 20.0), (x, p["height"] - 20.0), 1.1)
         mid_y = (p["knob"][0][0][1] + p["knob"][1][0][1]) / 2
@@ -762,6 +771,11 @@ class Scene:
         self.text("ORVANE CORLITH", 17.0, ("at", bx, 70.0), spacing=1.12)
         self.bar("panel", (bx - 128.0, 97.0), (bx + 128.0, 97.0), 1.4)
         self.text("HALVENOR", 9.5, ("at", bx, 120.0), spacing=1.5)
+
+    def heading_rule(self, heading, x0, x1, mid, y, gap=8.0):
+        half = self.ink_width[heading.name] / 2 + gap
+        self.bar("panel", (x0 + 6.0, y), (mid - half, y), 1.1)
+        self.bar("panel", (mid + half, y), (x1 - 6.0, y), 1.1)
 
     # -- the studio -----------------------------------------------------------
     def build_studio(self, key_elevation=66.0, key_azimuth=45.0):

@@ -6,7 +6,12 @@
 #include "tools/hostcheck/windowing/WindowSystem.h"
 #include "tools/hosting/ProjectState.h"
 
+#if JUCE_LINUX
+#include "tests/support/RealInput.h"
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -44,6 +49,52 @@ std::unique_ptr<juce::AudioPluginInstance> instanceWithEditor (PluginSession& se
     if (!report.check (instance != nullptr && instance->hasEditor(), "the plug-in has an editor"))
         return nullptr;
     return instance;
+}
+
+/** Counts a hosted parameter's gestures and changes as the host hears of them
+    (from the plug-in's own message thread, so atomically). */
+struct HostSideCount : juce::AudioProcessorParameter::Listener
+{
+    explicit HostSideCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostSideCount() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool) override { ++gestureEdges; }
+    juce::AudioProcessorParameter& parameter;
+    std::atomic<int> changes{ 0 }, gestureEdges{ 0 };
+};
+
+/** A real right click, then a real left click, on channel 1's limiter-in toggle
+    in the host's window at full size. JUCE's host offers the context-menu
+    interface but puts nothing in its menu, so the right click must open
+    nothing and change nothing; the left click proves the clicks arrive. */
+void checkRightClickInTheHost (juce::AudioPluginInstance& instance, juce::AudioProcessorEditor& editor, Report& report)
+{
+#if JUCE_LINUX
+    const auto why = realinput::unavailable();
+    if (!report.check (why.isEmpty(), "real input for the host window", why))
+        return;
+    auto* limiterIn = PluginSession::findParameterById (instance, "limIn_1");
+    if (!report.check (limiterIn != nullptr, "the host sees \"limIn_1\""))
+        return;
+    const auto origin = realinput::windowOnScreen (editor).getPosition();
+    const auto toggle = origin + juce::Point<int> (408, 115 + 54); // the toggle's point at scale 1, below the bar
+    const float before = limiterIn->getValue();
+    HostSideCount count (*limiterIn);
+    realinput::click (toggle, 3);
+    PluginSession::pumpMessages (400);
+    report.check (limiterIn->getValue() == before && count.changes == 0 && count.gestureEdges == 0,
+                  "a right click on a toggle in JUCE's host changes nothing and sends no gesture",
+                  juce::String (count.changes.load()) + " changes, " + juce::String (count.gestureEdges.load()) + " gesture edges");
+    report.equal ((int) juce::Desktop::getInstance().getNumComponents(), 1, "and opens no menu of its own (JUCE's host menu is empty)");
+    realinput::click (toggle, 1);
+    PluginSession::waitFor ([&] { return limiterIn->getValue() != before; }, 3000);
+    report.check (limiterIn->getValue() != before && count.gestureEdges == 2, "a left click there flips it in one gesture",
+                  juce::String (count.gestureEdges.load()) + " gesture edges");
+    realinput::click (toggle, 1);
+    PluginSession::waitFor ([&] { return limiterIn->getValue() == before; }, 3000);
+#else
+    juce::ignoreUnused (instance, editor, report);
+#endif
 }
 
 void checkEditorWindow (PluginSession& session, Report& report)
@@ -115,6 +166,7 @@ void checkEditorWindow (PluginSession& session, Report& report)
                               "screenshot written to " + screenshotPath);
             }
             report.check (editor.isOpen(), "the editor stays open while audio runs");
+            checkRightClickInTheHost (*instance, *editor.operator->(), report);
         }
     }
 
