@@ -1,6 +1,7 @@
 // The host's audio callback: side-chain activity first, then the main
 // channels in chunks of at most the prepared size, through the oversampler
 // where the host rate allows it, to the core. Processing is in place.
+#include "processor/DetectorSteps.h"
 #include "processor/PluginProcessor.h"
 
 void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -36,6 +37,12 @@ void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
             sidechain = &sidechainView;
         }
     }
+
+    // The oversampler's filters would spread one wild sample over dozens at
+    // full size: what enters them is bounded as the core bounds its input.
+    if (oversampler != nullptr)
+        for (int ch = 0; ch < numCh; ++ch)
+            orvane::boundInput (buffer.getWritePointer (ch), n);
 
     juce::dsp::AudioBlock<float> mainView (buffer.getArrayOfWritePointers(), (size_t) numCh, (size_t) n);
 

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ChannelSettings.h"
+#include "processor/HostRate.h"
 #include "processor/ParameterIds.h"
 
 namespace
@@ -11,8 +12,9 @@ namespace
 constexpr double highestOversampledRate = 100000.0;
 } // namespace
 
-void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const double sampleRate = orvane::usableHostRate (hostSampleRate);
     const int spb = juce::jmax (maximumExpectedSamplesPerBlock, 1);
     chunkSize = spb;
 

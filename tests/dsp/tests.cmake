@@ -7,4 +7,5 @@ orvane_add_test(dsp_tests
   dsp/ReadingsTest.cpp
   dsp/FastPathTest.cpp
   dsp/OversamplerTest.cpp
-  dsp/TimingCoverageTest.cpp)
+  dsp/TimingCoverageTest.cpp
+  dsp/PoisonedStateTest.cpp)
