@@ -60,17 +60,19 @@ const char* skipPast (const char* p, size_t openingLength, const char* terminato
 }
 
 /** Steps over a start tag from just after its '<', noting whether it closed
-    itself ("/>"). Returns null for a tag cut off or holding what no
-    attribute list holds. */
+    itself ("/>"). Returns null for a tag cut off, with too many attributes
+    or holding what no attribute list holds. */
 const char* skipStartTag (const char* p, bool& closesItself)
 {
-    for (;;)
+    for (int values = 0;;)
     {
         const char c = *p;
         if (c == 0)
             return nullptr;
         if (c == '"' || c == '\'')
         {
+            if (++values > maxAttributes)
+                return nullptr;
             for (++p; *p != c;)
             {
                 if (*p == 0)

@@ -10,9 +10,14 @@ namespace XmlShape
     stack while leaving room for a format that grows a level or two. */
 constexpr int maxDepth = 16;
 
+/** Most attributes any element may have: ours have at most three. JUCE's
+    value trees look each one up among those already set, so a restore
+    takes time quadratic in their number (90 000 took 12 s). */
+constexpr int maxAttributes = 32;
+
 /** True when the text (UTF-8, up to its terminating zero) holds one whole
     root element, its end tag or "/>" included, nested no deeper than
-    maxDepth, and nothing JUCE's parser would read differently from this
+    maxDepth, no element with more than maxAttributes attributes, and nothing JUCE's parser would read differently from this
     scan: every entity is one of the five predefined ones or a short
     character reference, and there is no document type declaration (JUCE
     expands the entities one defines, recursively and into elements). What

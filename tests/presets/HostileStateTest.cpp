@@ -98,6 +98,13 @@ TEST_F (HostileState, DeepLargeOrForeignDocumentsAreRefused)
     const juce::String param = "<PARAM id=\"gain_2\" value=\"7\"/>";
     const auto atDepth = [&param] (int depth) // the root is depth 1
     { return stateBlock ("presetName=\"Init\"", "<Deep>" + nested ("x", depth - 2) + "</Deep>" + param); };
+    const auto attributes = [] (int count)
+    {
+        juce::StringArray list;
+        for (int i = 0; i < count; ++i)
+            list.add ("a" + juce::String (i) + "='1'");
+        return list.joinIntoString (" ");
+    };
     const auto padded = [&param] (size_t bytes)
     { return stateBlock ("presetName=\"Init\"", param + "<!--" + juce::String::repeatedString ("p", (int) bytes) + "-->"); };
 
@@ -115,6 +122,8 @@ TEST_F (HostileState, DeepLargeOrForeignDocumentsAreRefused)
           wrap ("<!DOCTYPE Parameters [<!ENTITY e \"<a><a></a></a>\">]><Parameters>&e;" + param + "</Parameters>") },
         { "an entity that names nothing", stateBlock ("presetName=\"&x;\"", param) },
         { "a character reference without digits", stateBlock ("presetName=\"&#x;\"", param) },
+        { "more attributes than allowed (each one costs JUCE's tree a search of the others)",
+          stateBlock (attributes (XmlShape::maxAttributes + 1), param) },
     };
     for (const auto& c : refused)
     {
@@ -126,6 +135,7 @@ TEST_F (HostileState, DeepLargeOrForeignDocumentsAreRefused)
 
     const Case accepted[] = {
         { "as deep as allowed", atDepth (XmlShape::maxDepth) },
+        { "as many attributes as allowed", stateBlock (attributes (XmlShape::maxAttributes), param) },
         { "just under 1 MiB", padded (XmlReading::maxDocumentBytes - 200) },
         { "the escapes JUCE writes", stateBlock ("presetName=\"&amp;&lt;&gt;&quot;&apos;&#9;&#x41;\"", param) },
     };
