@@ -12,22 +12,13 @@ namespace
 constexpr int block = 512;
 constexpr int spikeAt = 12000; // a quarter second in at 48 kHz
 
-bool stereoWithStereoSidechain (juce::AudioPluginInstance& instance)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    return instance.setBusesLayout (layout);
-}
-
 /** A -20 dBFS 1 kHz tone on every input for `seconds`, one sample of `spike`
     on channel 0 of the main input or of the side-chain; channel 0 of the
     output. The unit keys from the side-chain when the spike is there. */
 std::vector<float> run (PluginSession& session, double rate, bool onSidechain, bool fastRecovery, float spike, double seconds)
 {
     auto instance = session.createInstance (rate, block);
-    if (instance == nullptr || !stereoWithStereoSidechain (*instance))
+    if (instance == nullptr || !PluginSession::useStereoWithStereoSidechain (*instance))
         return {};
     auto set = [&instance] (const juce::String& id, float normalised)
     {
@@ -142,7 +133,7 @@ void checkRates (PluginSession& session, Report& report)
     {
         std::vector<float> out;
         auto instance = session.createInstance (48000.0, block);
-        if (instance == nullptr || !stereoWithStereoSidechain (*instance))
+        if (instance == nullptr || !PluginSession::useStereoWithStereoSidechain (*instance))
             return out;
         PluginSession::prepare (*instance, rate, block);
         juce::AudioBuffer<float> buffer (4, block);
