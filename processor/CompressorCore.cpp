@@ -138,18 +138,11 @@ bool anyAbove (const float* __restrict values, int count, float level) noexcept
     channel its lane is silence. */
 void interleaveBounded (const float* a, const float* b, float* pairs, int len) noexcept
 {
-    const Lanes zero = Lanes::splat (0.0f), top = Lanes::splat (largestInput), bottom = Lanes::splat (-largestInput);
-    // x - x is 0 for a finite x and NaN otherwise.
-    auto bounded = [zero, top, bottom] (Lanes x)
-    {
-        const Lanes finite = keepWhere (equal (x - x, zero), x);
-        return maxOf (select (greater (finite, top), top, finite), bottom);
-    };
     int i = 0;
     for (; i + 4 <= len; i += 4)
     {
-        const Lanes x = bounded (Lanes::load4 (a + i));
-        const Lanes y = b != nullptr ? bounded (Lanes::load4 (b + i)) : zero;
+        const Lanes x = boundedInput (Lanes::load4 (a + i));
+        const Lanes y = b != nullptr ? boundedInput (Lanes::load4 (b + i)) : Lanes::splat (0.0f);
         pairsLow (x, y).store4 (pairs + 2 * i);
         pairsHigh (x, y).store4 (pairs + 2 * i + 4);
     }

@@ -72,10 +72,21 @@ inline float boundedInput (float x) noexcept
     return std::min (std::max (finite, -largestInput), largestInput);
 }
 
-/** boundedInput over a channel, in place; vectorised by the compiler. */
-inline void boundInput (float* __restrict samples, int count) noexcept
+/** boundedInput on four lanes at once, with the same results. */
+inline Lanes boundedInput (Lanes x) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    const Lanes zero = Lanes::splat (0.0f), top = Lanes::splat (largestInput), bottom = Lanes::splat (-largestInput);
+    const Lanes finite = keepWhere (equal (x - x, zero), x);
+    return maxOf (minOf (finite, top), bottom);
+}
+
+/** boundedInput over a channel, in place. */
+inline void boundInput (float* samples, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        boundedInput (Lanes::load4 (samples + i)).store4 (samples + i);
+    for (; i < count; ++i)
         samples[i] = boundedInput (samples[i]);
 }
 
