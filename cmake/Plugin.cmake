@@ -42,6 +42,8 @@ set(ORVANE_SOURCES
   presets/FolderOpener.cpp
   presets/PresetFile.cpp
   presets/XmlReading.cpp
+  presets/XmlShape.cpp
+  presets/RegularFileReading.cpp
   presets/BarStyle.cpp
   presets/BarLook.cpp
   presets/BarDialog.cpp

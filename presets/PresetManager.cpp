@@ -16,6 +16,12 @@ constexpr float modifiedTolerance = 1.0e-4f; // above this a parameter counts as
 
 const juce::Identifier presetNameProperty ("presetName");
 const juce::Identifier presetIsUserProperty ("presetIsUser");
+
+/** Longer than any name a person types: a longer one (a damaged or hostile
+    file) is cut, so no menu or bar lays out megabytes of text. */
+constexpr int longestDisplayName = 1000;
+
+juce::String displayNameOf (const juce::String& name) { return name.substring (0, longestDisplayName); }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, orvane::SettingsGuard& guard)
@@ -85,11 +91,16 @@ void PresetManager::refresh()
                    [] (const juce::File& a, const juce::File& b)
                    { return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension(), false) < 0; });
 
+        // Only regular files of sane size are presets; one that does not
+        // parse is listed under its file name.
         for (const auto& file : files)
         {
+            const auto text = XmlReading::readTextFile (file);
+            if (!text)
+                continue;
             auto name = file.getFileNameWithoutExtension();
-            if (auto xml = XmlReading::parseFile (file))
-                name = xml->getStringAttribute ("name", name);
+            if (auto xml = XmlReading::parse (*text))
+                name = displayNameOf (xml->getStringAttribute ("name", name));
             entries.push_back ({ name, "User", false, -1, file });
         }
     }
@@ -223,7 +234,9 @@ bool PresetManager::isModified() const
 
 bool PresetManager::saveUser (const juce::String& name)
 {
-    const auto trimmed = name.trim();
+    // Cut as the list cuts it, so the file, the list and the saved state
+    // name the same preset.
+    const auto trimmed = displayNameOf (name.trim());
     if (trimmed.isEmpty())
         return false;
 

@@ -1,5 +1,8 @@
 #include "presets/XmlReading.h"
 
+#include "presets/RegularFileReading.h"
+#include "presets/XmlShape.h"
+
 #include <cmath>
 #include <limits>
 
@@ -116,16 +119,24 @@ void removeUnsafeStateAttributes (juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (!isWellFormedUtf8 (text) || !hasOnlyLeadingDeclaration (text))
+    if (text.getNumBytesAsUTF8() > maxDocumentBytes || !isWellFormedUtf8 (text) || !hasOnlyLeadingDeclaration (text) ||
+        !XmlShape::isWholeAndShallow (text.toRawUTF8()))
         return {};
     return juce::parseXML (text);
 }
 
+std::optional<juce::String> readTextFile (const juce::File& file)
+{
+    const auto content = RegularFileReading::read (file, maxDocumentBytes);
+    if (!content)
+        return {};
+    return juce::String::createStringFromData (content->getData(), (int) content->getSize());
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return {};
-    return parse (file.loadFileAsString());
+    const auto text = readTextFile (file);
+    return text ? parse (*text) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
@@ -135,9 +146,10 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
         return {};
 
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
+    const int available = juce::jmin (sizeInBytes - 8, length);
+    if (length <= 0 || (size_t) available > maxDocumentBytes)
         return {};
 
-    return parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    return parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, available));
 }
 } // namespace XmlReading

@@ -12,9 +12,19 @@
       (files are safe here, JUCE reads text that is not UTF-8 as Windows-1252);
     - a processing instruction ("<?...?>") inside an element followed by
       text: the parser loops for ever. Our documents carry none but the
-      declaration at the very start. */
+      declaration at the very start;
+    - deep nesting: the parser recurses once per level and overflows the
+      stack (XmlShape.h), and JUCE's value trees take time quadratic in it;
+    - a document cut short: the parser accepts one cut inside the root's
+      start tag as a root without children;
+    - text far larger than any of ours.
+    Preset files are read only when they are regular files of sane size. */
 namespace XmlReading
 {
+/** Largest document read, in bytes of UTF-8. A state or a preset file is
+    about 1 KB; a thousand times that still parses in milliseconds. */
+constexpr size_t maxDocumentBytes = 1 << 20;
+
 /** True when the text is well-formed UTF-8 up to its terminating zero. */
 bool isWellFormedUtf8 (const juce::String& text);
 
@@ -24,7 +34,11 @@ bool hasOnlyLeadingDeclaration (const juce::String& text);
 /** The document in the text, or null when it is unreadable or not XML. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-/** The document in a file, read as JUCE reads text files, or null. */
+/** The text of a regular file (links followed) of at most maxDocumentBytes,
+    decoded as JUCE decodes text files, or nothing for anything else. */
+std::optional<juce::String> readTextFile (const juce::File& file);
+
+/** The document in such a file, or null. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
 /** The number a value attribute holds, or nothing when the text is not a

@@ -3,6 +3,7 @@
 // where the host rate allows it, to the core. Processing is in place. The
 // host's own bypass runs the same path and then puts the delayed input in
 // its place (HostBypass.h).
+#include "processor/DetectorSteps.h"
 #include "processor/PluginProcessor.h"
 
 void OrvaneCorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processHostBlock (buffer, false); }
@@ -47,6 +48,12 @@ void OrvaneCorlithAudioProcessor::processHostBlock (juce::AudioBuffer<float>& bu
             sidechain = &sidechainView;
         }
     }
+
+    // The oversampler's filters would spread one wild sample over dozens at
+    // full size: what enters them is bounded as the core bounds its input.
+    if (oversampler != nullptr)
+        for (int ch = 0; ch < numCh; ++ch)
+            orvane::boundInput (buffer.getWritePointer (ch), n);
 
     juce::dsp::AudioBlock<float> mainView (buffer.getArrayOfWritePointers(), (size_t) numCh, (size_t) n);
 

@@ -96,7 +96,7 @@ struct KeySource
     const float* samples = nullptr;
     int length = 0;
 
-    float at (int k) const noexcept { return samples != nullptr && k < length ? finiteOrZero (samples[k]) : 0.0f; }
+    float at (int k) const noexcept { return samples != nullptr && k < length ? boundedInput (samples[k]) : 0.0f; }
 };
 
 KeySource keySourceFor (const juce::AudioBuffer<float>* sidechain, int channel) noexcept
@@ -133,25 +133,23 @@ bool anyAbove (const float* __restrict values, int count, float level) noexcept
     return above != 0;
 }
 
-/** Two channels' samples into channel pairs, a non-finite sample entering as
-    silence. Without a second channel its lane is silence. */
-void interleaveFinite (const float* a, const float* b, float* pairs, int len) noexcept
+/** Two channels' samples into channel pairs as they enter: a non-finite
+    sample as silence, the rest within +-largestInput. Without a second
+    channel its lane is silence. */
+void interleaveBounded (const float* a, const float* b, float* pairs, int len) noexcept
 {
-    const Lanes zero = Lanes::splat (0.0f);
-    // x - x is 0 for a finite x and NaN otherwise.
-    auto finite = [zero] (Lanes x) { return keepWhere (equal (x - x, zero), x); };
     int i = 0;
     for (; i + 4 <= len; i += 4)
     {
-        const Lanes x = finite (Lanes::load4 (a + i));
-        const Lanes y = b != nullptr ? finite (Lanes::load4 (b + i)) : zero;
+        const Lanes x = boundedInput (Lanes::load4 (a + i));
+        const Lanes y = b != nullptr ? boundedInput (Lanes::load4 (b + i)) : Lanes::splat (0.0f);
         pairsLow (x, y).store4 (pairs + 2 * i);
         pairsHigh (x, y).store4 (pairs + 2 * i + 4);
     }
     for (; i < len; ++i)
     {
-        pairs[2 * i] = finiteOrZero (a[i]);
-        pairs[2 * i + 1] = b != nullptr ? finiteOrZero (b[i]) : 0.0f;
+        pairs[2 * i] = boundedInput (a[i]);
+        pairs[2 * i + 1] = b != nullptr ? boundedInput (b[i]) : 0.0f;
     }
 }
 
@@ -279,7 +277,10 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     // The running state of both channels as lanes: where a recurrence has a
     // compressor and a limiter part, the compressor's is in lanes 0-1 and the
     // limiter's in lanes 2-3.
-    auto pair = [&st] (float ChannelState::*field) { return Lanes::of (st[0]->*field, st[1]->*field); };
+    // A state that is not finite (nothing the core computes from bounded
+    // input makes one) starts again from rest rather than poisoning every
+    // later sample.
+    auto pair = [&st] (float ChannelState::*field) { return Lanes::of (finiteOrZero (st[0]->*field), finiteOrZero (st[1]->*field)); };
     Recurrences state{ Lanes::halves (pair (&ChannelState::compEnv), pair (&ChannelState::limEnv)),
                        pair (&ChannelState::hpOut),
                        pair (&ChannelState::hpIn),
@@ -323,10 +324,11 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         if (runs.detectors.lower > 0)
         {
             const int len = runs.detectors.lower;
-            // Inputs and ramps. A non-finite input enters as silence; the
-            // side-chain stays at the host rate, each of its samples keying
-            // oversampleFactor processed samples. Without a second channel
-            // its lane hears silence and is never kept.
+            // Inputs and ramps. A non-finite input enters as silence, any
+            // other within +60 dBFS; the side-chain stays at the host rate,
+            // each of its samples keying oversampleFactor processed samples.
+            // Without a second channel its lane hears silence and is never
+            // kept.
             bool rampsChanged = takeRampForBoth (powerMix, cur.power, cur.powerHeld, len);
             cur.sectionsSwitch = st[0]->compSection.isSmoothing() || st[1]->compSection.isSmoothing() || st[0]->limSection.isSmoothing() ||
                                  st[1]->limSection.isSmoothing();
@@ -386,7 +388,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
             }
             cur.wetMixHeld = bothHeld;
 
-            interleaveFinite (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, cur.dry, len);
+            interleaveBounded (samples[0] + start, numCh == 2 ? samples[1] + start : nullptr, cur.dry, len);
             if (external)
             {
                 for (int c = 0; c < 2; ++c)

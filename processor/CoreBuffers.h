@@ -29,7 +29,7 @@ struct CoreBuffers
     static constexpr int wholeEights (int len) noexcept { return (2 * len + 7) & ~7; }
 
     alignas (16) float power[2 * runLength]{};         // power ramp, the same for both channels
-    alignas (16) float dry[2 * runLength]{};           // input pairs, non-finite samples as silence
+    alignas (16) float dry[2 * runLength]{};           // input pairs as they enter (DetectorSteps.h: boundedInput)
     alignas (16) float detector[2 * runLength]{};      // the side-chain, when it keys the detectors (else they hear dry)
     alignas (16) float makeup[2 * runLength]{};        // make-up gain, exactly 1 while the compressor is out
     alignas (16) float mix[2 * runLength]{};           // channel mix ramp

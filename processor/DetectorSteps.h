@@ -8,6 +8,7 @@
 
 #include "processor/StereoLanes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane
@@ -55,6 +56,39 @@ inline Pole pick (LaneMask condition, const PoleChoice& c) noexcept
     detectors and filters as silence, so their states stay finite and the
     channel recovers on its own. */
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+/** The largest magnitude a sample enters with: +60 dBFS, far above any real
+    signal. A single wilder sample (a faulty upstream plug-in, a damaged
+    file) would otherwise drive the low band's cube and the detectors'
+    levels to values that take seconds to decay, or overflow them. */
+constexpr float largestInput = 1000.0f;
+
+/** What enters the detectors and filters: non-finite samples as silence,
+    the rest within +-largestInput. Samples within it pass bit for bit. */
+inline float boundedInput (float x) noexcept
+{
+    // x - x is 0 for a finite x and NaN otherwise.
+    const float finite = x - x == 0.0f ? x : 0.0f;
+    return std::min (std::max (finite, -largestInput), largestInput);
+}
+
+/** boundedInput on four lanes at once, with the same results. */
+inline Lanes boundedInput (Lanes x) noexcept
+{
+    const Lanes zero = Lanes::splat (0.0f), top = Lanes::splat (largestInput), bottom = Lanes::splat (-largestInput);
+    const Lanes finite = keepWhere (equal (x - x, zero), x);
+    return maxOf (minOf (finite, top), bottom);
+}
+
+/** boundedInput over a channel, in place. */
+inline void boundInput (float* samples, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        boundedInput (Lanes::load4 (samples + i)).store4 (samples + i);
+    for (; i < count; ++i)
+        samples[i] = boundedInput (samples[i]);
+}
 
 /** Peak detector: fast attack, slower release, on the rectified input. */
 inline Lanes envelopeStep (Lanes env, Lanes rectified, const PoleChoice& attackOrRelease) noexcept

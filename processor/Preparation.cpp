@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ChannelSettings.h"
+#include "processor/HostRate.h"
 #include "processor/ParameterIds.h"
 
 namespace
@@ -11,8 +12,9 @@ namespace
 constexpr double highestOversampledRate = 100000.0;
 } // namespace
 
-void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const double sampleRate = orvane::usableHostRate (hostSampleRate);
     // JUCE's LV2 client prepares once it can hear parameter changes, before
     // the host's first run: every value then reaches the host, not only changes.
     hostReporter.announceAllToLv2Host();

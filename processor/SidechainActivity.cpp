@@ -1,6 +1,7 @@
 // The side-chain chip's two values: a peak level that jumps up at once and
 // falls 3 dB per host block, and whether a key signal (a block peak above
 // -70 dBFS) arrived within the last two seconds.
+#include "processor/HostRate.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VectorOps.h"
 
@@ -97,6 +98,6 @@ void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuff
         samplesSinceKey += numSamples;
     }
 
-    const std::int64_t window = hostRate > 0.0 ? (std::int64_t) (2.0 * hostRate) : 96000;
+    const auto window = (std::int64_t) (2.0 * orvane::usableHostRate (hostRate));
     sidechainActive.store (samplesSinceKey < window, std::memory_order_relaxed);
 }

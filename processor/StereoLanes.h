@@ -77,6 +77,7 @@ inline Lanes flipWhere (LaneMask m, Lanes base, Lanes flip) noexcept { return { 
 /** a where the mask holds, else 0. */
 inline Lanes keepWhere (LaneMask m, Lanes a) noexcept { return { _mm_and_ps (m.m, a.v) }; }
 inline Lanes maxOf (Lanes a, Lanes b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+inline Lanes minOf (Lanes a, Lanes b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
 inline Lanes absOf (Lanes a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 
 /** The second pair of lanes (the next sample's channels) moved to the first. */
@@ -172,6 +173,8 @@ inline Lanes keepWhere (LaneMask m, Lanes a) noexcept { return lanebits::from (v
 // a > b ? a : b, as SSE2 has it (NEON's own fmax would pass a NaN on and
 // order -0 below +0).
 inline Lanes maxOf (Lanes a, Lanes b) noexcept { return { vbslq_f32 (vcgtq_f32 (a.v, b.v), a.v, b.v) }; }
+// a < b ? a : b, as SSE2 has it.
+inline Lanes minOf (Lanes a, Lanes b) noexcept { return { vbslq_f32 (vcltq_f32 (a.v, b.v), a.v, b.v) }; }
 // Only the sign bit is touched, as SSE2's and-not with -0 does.
 inline Lanes absOf (Lanes a) noexcept { return { vabsq_f32 (a.v) }; }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace dsptest;
 
 namespace
@@ -48,7 +50,18 @@ TEST_P (Preparation, OversamplesUpTo100kHzAndReportsItsLatency)
 INSTANTIATE_TEST_SUITE_P (Rates, Preparation,
                           ::testing::Values (RateCase{ 44100.0, 2 }, RateCase{ 48000.0, 2 }, RateCase{ 96000.0, 2 },
                                              RateCase{ 100000.0, 2 }, RateCase{ 100001.0, 1 }, RateCase{ 176400.0, 1 },
-                                             RateCase{ 192000.0, 1 }));
+                                             RateCase{ 192000.0, 1 }, RateCase{ 1.0, 2 }, RateCase{ 1.0e6, 1 }, RateCase{ 10.0e6, 1 }));
+
+TEST (PreparationEdges, RatesNoHostCanMeanRunAs48kHz)
+{
+    for (double rate : { -48000.0, 0.0, -0.0, std::nan (""), HUGE_VAL, -HUGE_VAL, 1.0e300, 10.0e6 * 1.000001 })
+    {
+        Rig rig;
+        rig.prepare (rate, 512);
+        EXPECT_EQ (rig->getProcessRate(), 96000.0) << rate;
+        EXPECT_EQ (rig->getLatencySamples(), oversamplerLatency()) << rate;
+    }
+}
 
 TEST (PreparationEdges, BlockSizeZeroMeansOne)
 {

@@ -9,4 +9,5 @@ orvane_add_test(dsp_tests
   dsp/OversamplerTest.cpp
   dsp/TimingCoverageTest.cpp
   dsp/SectionSwitchTest.cpp
-  dsp/HostBypassDelayTest.cpp)
+  dsp/HostBypassDelayTest.cpp
+  dsp/PoisonedStateTest.cpp)

@@ -7,5 +7,7 @@ orvane_add_test(preset_tests
   presets/ProcessorStateTest.cpp
   presets/NumberReadingTest.cpp
   presets/BadValueTest.cpp
-  presets/SaveAttemptsTest.cpp)
+  presets/SaveAttemptsTest.cpp
+  presets/HostileStateTest.cpp
+  presets/HostileFolderTest.cpp)
 target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

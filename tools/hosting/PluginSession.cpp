@@ -55,6 +55,15 @@ juce::String PluginSession::vst3IdFor (const juce::String& pluginParameterId)
     return juce::String ((juce::uint32) pluginParameterId.hashCode() & 0x7fffffffu);
 }
 
+bool PluginSession::useStereoWithStereoSidechain (juce::AudioPluginInstance& instance)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    return instance.setBusesLayout (layout);
+}
+
 juce::AudioProcessorParameter* PluginSession::findParameterById (juce::AudioPluginInstance& instance, const juce::String& pluginParameterId)
 {
     const auto wanted = vst3IdFor (pluginParameterId);

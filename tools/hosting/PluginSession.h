@@ -29,6 +29,9 @@ public:
         machine. Returns done()'s last answer. */
     static bool waitFor (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
 
+    /** Stereo in and out with a stereo side-chain; whether the plug-in took it. */
+    static bool useStereoWithStereoSidechain (juce::AudioPluginInstance& instance);
+
     /** The hosted parameter whose name is given, or null. */
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
 

@@ -17,15 +17,6 @@ bool setByName (juce::AudioPluginInstance& instance, const juce::String& name, f
     return false;
 }
 
-bool stereoWithStereoSidechain (juce::AudioPluginInstance& instance)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    return instance.setBusesLayout (layout);
-}
-
 double rms (const std::vector<float>& v, size_t from)
 {
     double sum = 0.0;
@@ -86,7 +77,7 @@ void checkExternalKeying (PluginSession& session, Report& report)
         auto instance = session.createInstance (48000.0, 512);
         if (instance == nullptr)
             return report.check (false, "an instance for the keying check", session.getError()), void();
-        if (!report.check (stereoWithStereoSidechain (*instance), "stereo in and out with a stereo side-chain"))
+        if (!report.check (PluginSession::useStereoWithStereoSidechain (*instance), "stereo in and out with a stereo side-chain"))
             return;
 
         bool found = setByName (*instance, "External Control", c.external) && setByName (*instance, "Stereo Link", 0.0f);
@@ -117,7 +108,7 @@ void checkLatencyIsTheImpulseDelay (PluginSession& session, Report& report)
         auto instance = session.createInstance (rate, 256);
         if (instance == nullptr)
             return;
-        stereoWithStereoSidechain (*instance);
+        PluginSession::useStereoWithStereoSidechain (*instance);
         setByName (*instance, "Power", 0.0f); // the path is then the oversampler alone
         PluginSession::pumpMessages (50);
         PluginSession::prepare (*instance, rate, 256);
