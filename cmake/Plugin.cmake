@@ -29,6 +29,7 @@ set(ORVANE_SOURCES
   processor/PluginProcessor.cpp
   processor/ParameterLayout.cpp
   processor/ChannelGang.cpp
+  processor/HostReporter.cpp
   processor/ProcessorState.cpp
   processor/Preparation.cpp
   processor/BlockPipeline.cpp

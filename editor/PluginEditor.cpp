@@ -228,7 +228,12 @@ void OrvaneCorlithAudioProcessorEditor::addToggles (int channel)
 float OrvaneCorlithAudioProcessorEditor::storedScale() const
 {
     // Absent: the default. Not a number: 0, which the clamp makes the smallest size.
-    const auto stored = proc.apvts.state.getProperty (uiScaleProperty);
+    // The guard: a host may be restoring the tree from its own thread.
+    const auto stored = [this]
+    {
+        const auto lock = proc.settingsGuard.hold();
+        return proc.apvts.state.getProperty (uiScaleProperty);
+    }();
     const double scale = stored.isVoid() ? (double) defaultScale : XmlReading::readNumber (stored).value_or (0.0);
     return juce::jlimit (minScale, maxScale, (float) scale);
 }
@@ -256,7 +261,10 @@ void OrvaneCorlithAudioProcessorEditor::resized()
     faceplate.setTransform (juce::AffineTransform::translation (0.0f, (float) barHeight).scaled (s));
 
     if (ready)
+    {
+        const auto lock = proc.settingsGuard.hold();
         proc.apvts.state.setProperty (uiScaleProperty, (double) s, nullptr);
+    }
 }
 
 void OrvaneCorlithAudioProcessorEditor::timerCallback() { updateMeters (juce::Time::getMillisecondCounterHiRes()); }

@@ -28,6 +28,13 @@ juce::String fileNameFor (const juce::String& displayName);
     home folder, as a relative-path lookup would. */
 juce::File fileInFolder (const juce::File& folder, const juce::String& fileName);
 
+/** Writes the document into a temporary file beside the target, then puts
+    it in the target's place in one step. Tried once: when the write or the
+    move fails the target is as it was, no temporary file is left, and the
+    caller hears of it at once (JUCE's own writer tries the move again for
+    half a second, which here would be spent holding the settings guard). */
+bool writeDocument (const juce::XmlElement& document, const juce::File& target);
+
 /** The preset document: root "OrvaneCorlithPreset" with the name and version,
     then one "PARAM" per preset parameter in the processor's order. */
 std::unique_ptr<juce::XmlElement> createDocument (const juce::String& displayName, const juce::AudioProcessor& processor);

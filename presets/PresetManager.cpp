@@ -25,6 +25,38 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
     takeSnapshot();
 }
 
+PresetManager::~PresetManager() { cancelPendingUpdate(); }
+
+void PresetManager::setPresetProperties (const juce::String& name, bool isUser)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        pendingProperties.reset();
+        apvts.state.setProperty (presetNameProperty, name, nullptr);
+        apvts.state.setProperty (presetIsUserProperty, isUser, nullptr);
+        return;
+    }
+    // The parameter tree's timer writes the tree on the message thread
+    // without our guard, so another thread leaves the tree to it.
+    pendingProperties = std::make_pair (name, isUser);
+    triggerAsyncUpdate();
+}
+
+void PresetManager::handleAsyncUpdate()
+{
+    const auto lock = settingsGuard.hold();
+    if (const auto pending = pendingProperties)
+        setPresetProperties (pending->first, pending->second);
+}
+
+void PresetManager::writePendingProperties (juce::XmlElement& savedState) const
+{
+    if (!pendingProperties)
+        return;
+    savedState.setAttribute (presetNameProperty, pendingProperties->first);
+    savedState.setAttribute (presetIsUserProperty, juce::var (pendingProperties->second).toString());
+}
+
 juce::File PresetManager::defaultFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Halvenor/Orvane Corlith/Presets");
@@ -120,9 +152,10 @@ bool PresetManager::load (int index)
         onAfterLoad();
 
     current = index;
-    apvts.state.setProperty (presetNameProperty, entry.name, nullptr);
-    apvts.state.setProperty (presetIsUserProperty, !entry.isFactory, nullptr);
+    setPresetProperties (entry.name, !entry.isFactory);
     takeSnapshot();
+    if (onLoaded)
+        onLoaded();
     return true;
 }
 
@@ -203,9 +236,8 @@ bool PresetManager::saveUser (const juce::String& name)
     const auto document = PresetFile::createDocument (trimmed, apvts.processor);
     const auto target = PresetFile::fileInFolder (folder, PresetFile::fileNameFor (trimmed));
 
-    // writeTo fills a temporary file beside the target and only then moves it
-    // over the target, so a failed write leaves any existing preset whole.
-    if (!document->writeTo (target))
+    // A failed write leaves any existing preset whole, and fails at once.
+    if (!PresetFile::writeDocument (*document, target))
         return false;
 
     refresh();
@@ -218,8 +250,7 @@ bool PresetManager::saveUser (const juce::String& name)
         }
     }
 
-    apvts.state.setProperty (presetNameProperty, trimmed, nullptr);
-    apvts.state.setProperty (presetIsUserProperty, true, nullptr);
+    setPresetProperties (trimmed, true);
     takeSnapshot();
     return true;
 }
@@ -238,8 +269,7 @@ void PresetManager::deleteCurrent()
 
     refresh();
     current = 0;
-    apvts.state.setProperty (presetNameProperty, "Init", nullptr);
-    apvts.state.setProperty (presetIsUserProperty, false, nullptr);
+    setPresetProperties ("Init", false);
 }
 
 void PresetManager::revealFolder()

@@ -5,12 +5,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 /** The preset store: the 31 factory rows followed by the user preset files,
     the current entry, loading, saving, deleting and the modified test. */
-class PresetManager
+class PresetManager : private juce::AsyncUpdater
 {
 public:
     struct Entry
@@ -28,6 +29,7 @@ public:
     /** The guard is shared with the state restore and the channel gang: every
         change to the list or the current entry, and every load, runs under it. */
     PresetManager (juce::AudioProcessorValueTreeState& parameterTree, orvane::SettingsGuard& guard);
+    ~PresetManager() override;
 
     /** Readers of the list from another thread than its writer (the editor's
         timers, the host's program queries) hold this while they read. */
@@ -54,19 +56,34 @@ public:
     void selectByNameAndKind (const juce::String& name, bool isUser);
     const juce::File& getFolder() const noexcept { return folder; }
 
+    /** The tree's "presetName" and "presetIsUser" as a load on another
+        thread than the message thread set them, into a copy of the state
+        about to be saved. The tree itself takes them on the message thread
+        (its own timer writes it there without our guard). Guard held. */
+    void writePendingProperties (juce::XmlElement& savedState) const;
+    /** Forgets them: a restored tree brings its own. Guard held. */
+    void discardPendingProperties() noexcept { pendingProperties.reset(); }
+
     /** The user preset folder under the user's application-data folder. */
     static juce::File defaultFolder();
 
     std::function<void()> onBeforeLoad;
     std::function<void()> onAfterLoad;
+    /** Called once a load has succeeded and made its entry current, still
+        under the guard: the moment to tell the host the new program. */
+    std::function<void()> onLoaded;
 
 private:
+    void setPresetProperties (const juce::String& name, bool isUser);
+    void handleAsyncUpdate() override;
+
     juce::AudioProcessorValueTreeState& apvts;
     orvane::SettingsGuard& settingsGuard;
     std::vector<Entry> entries;
     int current = 0;
     juce::File folder;
     std::vector<std::pair<juce::String, float>> snapshot;
+    std::optional<std::pair<juce::String, bool>> pendingProperties; // guard held
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

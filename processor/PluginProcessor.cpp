@@ -38,8 +38,13 @@ OrvaneCorlithAudioProcessor::OrvaneCorlithAudioProcessor()
     auto* stereo = stereoRaw;
     gang = std::make_unique<orvane::ChannelGang> (settingsGuard, std::move (pairs), [stereo] { return stereo->load() > 0.5f; });
 
-    presets.onBeforeLoad = [this] { gang->beginHold(); };
+    presets.onBeforeLoad = [this]
+    {
+        gang->beginHold();
+        hostReporter.beginLoad();
+    };
     presets.onAfterLoad = [this] { gang->endHold(); };
+    presets.onLoaded = [this] { hostReporter.endLoad(); };
 }
 
 const juce::String OrvaneCorlithAudioProcessor::getName() const { return "Orvane Corlith"; }
@@ -71,8 +76,12 @@ void OrvaneCorlithAudioProcessor::setCurrentProgram (int index)
 {
     if (index < 0 || index >= numFactoryPresets)
         return;
-    const orvane::HostCallLock lock (settingsGuard);
-    presets.load (index);
+    {
+        const auto lock = settingsGuard.hold();
+        presets.load (index);
+    }
+    // Told with no lock of ours held: the host may call back in, from any thread.
+    hostReporter.flush();
 }
 
 const juce::String OrvaneCorlithAudioProcessor::getProgramName (int index)
@@ -97,5 +106,7 @@ bool OrvaneCorlithAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
     }
     return true;
 }
+
+void OrvaneCorlithAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler) { hostReporter.setComponentHandler (handler); }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new OrvaneCorlithAudioProcessor(); }

@@ -10,6 +10,7 @@
 #include "processor/GrReading.h"
 #include "processor/HalfBandOversampler.h"
 #include "processor/HostBypass.h"
+#include "processor/HostReporter.h"
 #include "processor/ParameterIds.h"
 #include "processor/SettingsGuard.h"
 
@@ -20,7 +21,7 @@
 
 /** The object a host creates for each instance: identity, buses, the 25
     parameters, the program list, saved state, the signal path and the editor. */
-class OrvaneCorlithAudioProcessor : public juce::AudioProcessor
+class OrvaneCorlithAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     static constexpr int numChannelParams = ParamIndex::count;
@@ -50,6 +51,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     /** "gain" with channel index 1 gives "gain_2". No range check. */
@@ -106,6 +108,7 @@ private:
     void processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
 
     std::unique_ptr<orvane::ChannelGang> gang;
+    orvane::HostReporter hostReporter{ *this };
 
     std::array<ChannelState, 2> channelState;
     // Seven runs are in flight at once; a power of two of working spaces

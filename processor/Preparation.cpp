@@ -13,6 +13,10 @@ constexpr double highestOversampledRate = 100000.0;
 
 void OrvaneCorlithAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // JUCE's LV2 client prepares once it can hear parameter changes, before
+    // the host's first run: every value then reaches the host, not only changes.
+    hostReporter.announceAllToLv2Host();
+
     const int spb = juce::jmax (maximumExpectedSamplesPerBlock, 1);
     chunkSize = spb;
 

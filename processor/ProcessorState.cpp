@@ -20,9 +20,12 @@ struct GangHold
 void OrvaneCorlithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Copying the tree first writes the latest parameter values into it.
-    const orvane::HostCallLock lock (settingsGuard);
+    const auto lock = settingsGuard.hold();
     if (auto xml = apvts.copyState().createXml())
+    {
+        presets.writePendingProperties (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -31,7 +34,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     // preset list change may run in the middle of it. Restored values belong
     // to each channel; the gang must not take them for a user turning one
     // linked control.
-    const orvane::HostCallLock lock (settingsGuard);
+    const auto lock = settingsGuard.hold();
     GangHold hold (*gang);
 
     const auto xml = XmlReading::parseStateBlock (data, sizeInBytes);
@@ -42,6 +45,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     // numbers may reach them. A dropped value reads as the default.
     XmlReading::removeUnsafeStateAttributes (*xml);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    presets.discardPendingProperties();
 
     // Push every stored value once more so the host and the editor hear of it.
     // The values are read as the project holds them, not as the tree kept them.
@@ -74,4 +78,7 @@ void OrvaneCorlithAudioProcessor::setStateInformation (const void* data, int siz
     presets.selectByNameAndKind (presetName, presetIsUser);
 
     presets.takeSnapshot();
+    // A VST3 host re-reads every value from the edit controller after a
+    // restore; an LV2 host hears only what changed unless told all.
+    hostReporter.announceAllToLv2Host();
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
 #include <mutex>
-#include <optional>
 
 namespace orvane
 {
@@ -16,7 +13,14 @@ namespace orvane
 
     Re-entrant, because a restore refreshes and selects presets under it. The
     audio thread never takes it; timers only try it and wait for their next
-    tick when it is busy. */
+    tick when it is busy.
+
+    Whoever holds it never waits for another thread's event loop: a host call
+    does all its work itself under the guard (the parameter tree has locks of
+    its own for what its timer does), and a thread may wait for the guard but
+    never for the message thread while holding it. A host call made on
+    another thread therefore waits at most for a guarded section of the
+    message thread to end, never for that thread's next turn of its loop. */
 class SettingsGuard
 {
 public:
@@ -30,29 +34,6 @@ public:
 
 private:
     std::recursive_mutex mutex;
-};
-
-/** For the calls a host may make from a thread of its own (saving and
-    restoring state, selecting a program): holds the settings guard and, off
-    the message thread, JUCE's message thread as well. The parameter tree
-    those calls write is also written on the message thread by the tree's own
-    timer and by the editor, and it has no lock of its own; JUCE's Linux
-    wrapper holds the message thread the same way for the host's editor calls.
-    The message thread is always taken before the guard, never after, so the
-    two cannot deadlock. */
-class HostCallLock
-{
-public:
-    explicit HostCallLock (SettingsGuard& guard)
-    {
-        if (!juce::MessageManager::existsAndIsCurrentThread())
-            messageThread.emplace();
-        settings = guard.hold();
-    }
-
-private:
-    std::optional<juce::MessageManagerLock> messageThread; // released last
-    SettingsGuard::Lock settings;
 };
 
 } // namespace orvane

@@ -2,7 +2,11 @@
 // "xdg-open" early on PATH records what it was asked to open.
 #include "tests/presets/PresetTestSupport.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -75,4 +79,38 @@ TEST_F (RevealFolder, ShellCharactersInTheFolderNameAreOnlyName)
         for (const char* made : { "made-by-dollar", "made-by-backquote" })
             EXPECT_FALSE (where.getChildFile (made).exists())
                 << "a shell ran a command from the folder name in " << where.getFullPathName();
+}
+
+TEST_F (RevealFolder, TheOpenerIsNoChildOfTheHostAndGetsNoneOfItsFiles)
+{
+    // A host's file, open without close-on-exec as a host may leave one; and
+    // an opener that lists its open files and then stays up for a while, as
+    // a file manager does.
+    const auto hostFile = home.root().getChildFile ("host-audio-device");
+    hostFile.replaceWithText ("busy");
+    const int hostFd = ::open (hostFile.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (hostFd, 0);
+    const auto files = home.root().getChildFile ("opener-files.txt");
+    bin.getChildFile ("xdg-open")
+        .replaceWithText ("#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > \"" + files.getFullPathName() +
+                              "\"\nprintf '%s' \"$1\" > \"" + record.getFullPathName() + ".part\"\nmv \"" + record.getFullPathName() +
+                              ".part\" \"" + record.getFullPathName() + "\"\nsleep 1\n",
+                          false, false, "\n");
+    bin.getChildFile ("xdg-open").setExecutePermission (true);
+    const auto threads = [] { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); };
+    const int threadsBefore = threads();
+
+    presets().revealFolder();
+    // No thread of ours waits for the opener: unloading the module now
+    // would leave no code of ours running.
+    EXPECT_EQ (threads(), threadsBefore);
+    EXPECT_EQ (opened(), folder().getFullPathName());
+
+    // The opener is still running but is not our child: nothing for us to reap.
+    errno = 0;
+    EXPECT_EQ (waitpid (-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ (errno, ECHILD);
+    const auto openerFiles = files.loadFileAsString();
+    EXPECT_FALSE (openerFiles.contains (hostFile.getFileName())) << openerFiles;
+    ::close (hostFd);
 }

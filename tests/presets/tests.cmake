@@ -6,5 +6,6 @@ orvane_add_test(preset_tests
   presets/RevealFolderTest.cpp
   presets/ProcessorStateTest.cpp
   presets/NumberReadingTest.cpp
-  presets/BadValueTest.cpp)
+  presets/BadValueTest.cpp
+  presets/SaveAttemptsTest.cpp)
 target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

@@ -109,8 +109,8 @@ public:
 
     ~HostThread() { stop(); }
 
-    /** The host's calls hold the message thread while they run, so this one
-        (the message thread) keeps dispatching until the last call is over. */
+    /** Waits for the last call to end; this thread (the message thread)
+        keeps the loop turning meanwhile, as a host's UI thread would. */
     void stop()
     {
         running = false;

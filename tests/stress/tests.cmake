@@ -1,3 +1,4 @@
-# The threads of a busy session together; also built under ThreadSanitizer
-# by scripts/sanitize.
-orvane_add_test(stress_tests stress/ConcurrencyStressTest.cpp)
+# The threads of a busy session together, and host calls from a host thread
+# while the message thread is blocked; also built under ThreadSanitizer by
+# scripts/sanitize.
+orvane_add_test(stress_tests stress/ConcurrencyStressTest.cpp stress/HostCallsTest.cpp)

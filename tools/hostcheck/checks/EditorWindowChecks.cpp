@@ -2,6 +2,7 @@
 // scale, a host resize, and closing while the instance lives on. Sizes are
 // asked of the window system, not of the host's wrapper.
 #include "tools/hostcheck/Checks.h"
+#include "tools/hostcheck/windowing/OpenEditor.h"
 #include "tools/hostcheck/windowing/WindowSystem.h"
 #include "tools/hosting/ProjectState.h"
 
@@ -33,63 +34,6 @@ juce::String storedScale (juce::AudioPluginInstance& instance)
     const auto state = ProjectState::pluginStateIn (ProjectState::projectOf (instance));
     return state != nullptr ? state->getStringAttribute ("uiScale", "(absent)") : "(no state)";
 }
-
-/** The host's editor on the desktop, as a window of its own. Closing removes
-    it while it is still on the desktop: taking it off first makes the
-    embedded window's teardown hit a destroyed X window. */
-class OpenEditor
-{
-public:
-    explicit OpenEditor (juce::AudioPluginInstance& pluginInstance) : instance (pluginInstance)
-    {
-        editor.reset (instance.createEditorIfNeeded());
-        if (editor == nullptr)
-            return;
-        editor->setOpaque (true);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        PluginSession::pumpMessages (400);
-    }
-    ~OpenEditor()
-    {
-        if (editor != nullptr)
-        {
-            instance.editorBeingDeleted (editor.get());
-            editor.reset();
-        }
-        PluginSession::pumpMessages (100);
-    }
-
-    bool isOpen() const { return editor != nullptr && editor->getPeer() != nullptr; }
-
-    /** True when the plug-in's own native window below the host's has this size. */
-    bool pluginWindowIs (int width, int height) const
-    {
-        const auto sizes = pluginWindowSizeList();
-        return std::any_of (sizes.begin(), sizes.end(), [=] (const auto& r) { return r.getWidth() == width && r.getHeight() == height; });
-    }
-
-    juce::String pluginWindowSizes() const
-    {
-        if (!isOpen())
-            return "no window";
-        juce::StringArray text;
-        for (const auto& r : pluginWindowSizeList())
-            text.add (juce::String (r.getWidth()) + "x" + juce::String (r.getHeight()));
-        return text.joinIntoString (", ");
-    }
-
-    juce::AudioProcessorEditor* operator->() const { return editor.get(); }
-
-private:
-    std::vector<juce::Rectangle<int>> pluginWindowSizeList() const
-    {
-        return isOpen() ? nativeWindowSizesBelow (editor->getPeer()->getNativeHandle()) : std::vector<juce::Rectangle<int>>{};
-    }
-
-    juce::AudioPluginInstance& instance;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 void checkEditorWindow (PluginSession& session, Report& report)
 {

@@ -1,10 +1,14 @@
 // The host's own view of the parameters after the plug-in changes many of
 // them at once: a program chosen the way generic hosts and validators choose
 // one, by writing the host-visible "Program" parameter as an automation
-// gesture. What the host shows, automates and saves must be what the
-// plug-in holds, with no copying by hand.
+// gesture, from the host's message thread and from a thread of its own,
+// one at a time and in a burst; a project restored; and the preset bar's
+// arrows clicked in the editor's real window. What the host shows,
+// automates and saves must be what the plug-in holds, with no copying by hand.
 #include "tests/support/FactoryRows.h"
 #include "tools/hostcheck/Checks.h"
+#include "tools/hostcheck/windowing/OpenEditor.h"
+#include "tools/hostcheck/windowing/WindowSystem.h"
 #include "tools/hosting/PluginSession.h"
 #include "tools/hosting/ProjectState.h"
 
@@ -87,6 +91,34 @@ juce::StringArray staleValues (juce::AudioPluginInstance& instance)
     return stale;
 }
 
+int shownProgram (juce::AudioPluginInstance& instance, juce::AudioProcessorParameter& program)
+{
+    return juce::roundToInt (program.getValue() * (float) (instance.getNumPrograms() - 1));
+}
+
+/** Writes the host's Program parameter as an automation gesture. */
+void writeProgram (juce::AudioPluginInstance& instance, juce::AudioProcessorParameter& program, int index)
+{
+    program.beginChangeGesture();
+    program.setValueNotifyingHost ((float) index / (float) (instance.getNumPrograms() - 1));
+    program.endChangeGesture();
+}
+
+/** Idles until the host shows the plug-in's values and the plug-in holds
+    the row, or ten idle turns have passed. What is still stale, then. */
+juce::StringArray settle (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, int row)
+{
+    juce::StringArray stale;
+    for (int turn = 0; turn < 10; ++turn)
+    {
+        idle (instance, buffer);
+        stale = staleValues (instance);
+        if (stale.isEmpty() && (row < 0 || offTheRow (instance, factoryrows::rows[row]).isEmpty()))
+            break;
+    }
+    return stale;
+}
+
 void checkProgramParameterReachesTheHost (PluginSession& session, Report& report)
 {
     auto instance = session.createInstance (48000.0, 512);
@@ -106,17 +138,12 @@ void checkProgramParameterReachesTheHost (PluginSession& session, Report& report
     std::shuffle (order.begin() + 1, order.end(), std::minstd_rand (2024));
     std::rotate (order.begin(), order.begin() + 1, order.end());
 
-    int staleTotal = 0, offRow = 0;
+    int staleTotal = 0, offRow = 0, programsOff = 0;
     for (int index : order)
     {
         // Generic hosts write it from their message thread, validators often
         // from a thread of their own: every other program goes each way.
-        const auto write = [&]
-        {
-            program->beginChangeGesture();
-            program->setValueNotifyingHost ((float) index / (float) (instance->getNumPrograms() - 1));
-            program->endChangeGesture();
-        };
+        const auto write = [&] { writeProgram (*instance, *program, index); };
         if (index % 2 == 0)
             write();
         else
@@ -124,13 +151,11 @@ void checkProgramParameterReachesTheHost (PluginSession& session, Report& report
 
         // The plug-in may answer on its next message-loop turn; give it a
         // few idle turns, then take what the host shows.
-        juce::StringArray stale;
-        for (int turn = 0; turn < 10; ++turn)
+        const auto stale = settle (*instance, buffer, index);
+        if (const int shown = shownProgram (*instance, *program); shown != index)
         {
-            idle (*instance, buffer);
-            stale = staleValues (*instance);
-            if (stale.isEmpty() && offTheRow (*instance, factoryrows::rows[index]).isEmpty())
-                break;
+            report.info ("  program " + juce::String (index) + ": the host's Program parameter shows " + juce::String (shown));
+            ++programsOff;
         }
         const auto off = offTheRow (*instance, factoryrows::rows[index]);
         if (!off.isEmpty())
@@ -141,17 +166,94 @@ void checkProgramParameterReachesTheHost (PluginSession& session, Report& report
         staleTotal += stale.size();
     }
     report.equal (offRow, 0, "the plug-in takes every program the host writes to its Program parameter");
-    // JUCE 7.0.5's VST3 wrapper passes on no parameter change the plug-in
-    // makes while it applies a program inside the host's set or process
-    // call, and JUCE's own host ignores the changes a plug-in reports from
-    // process(): a JUCE-based host keeps showing the values from before the
-    // program until it reads the plug-in's state again. Telling the host
-    // later from the message thread comes back to the plug-in as automation
-    // and can undo the next program, so the plug-in does not; the count is
-    // reported, not failed.
-    report.info ("after the programs, " + juce::String (staleTotal) +
-                 " host-side parameter values lag the plug-in's (JUCE's VST3 host)");
+    // A program the plug-in applies inside the host's own call (a set from
+    // the host's thread) must still reach what the host shows, saves and
+    // automates: all 25 values and the program itself.
+    report.info ("after the " + juce::String ((int) order.size()) + " programs: " + juce::String (staleTotal) + " stale host values, " +
+                 juce::String (programsOff) + " programs not shown");
+    report.equal (staleTotal, 0, "after every program, the host's view holds the plug-in's values (stale host values)");
+    report.equal (programsOff, 0, "after every program, the host's Program parameter shows it");
+
+    // Programs in a burst, from both threads with no idle turn between them:
+    // nothing the host heard of an earlier one may come back and undo part
+    // of the last.
+    const int burst[] = { 7, 22, 3, 30, 14, 9, 26, 1, 18, 12 };
+    for (size_t i = 0; i < std::size (burst); ++i)
+    {
+        const auto write = [&, i] { writeProgram (*instance, *program, burst[i]); };
+        if (i % 2 == 0)
+            write();
+        else
+            std::thread (write).join();
+    }
+    const int last = burst[std::size (burst) - 1];
+    const auto stale = settle (*instance, buffer, last);
+    const auto off = offTheRow (*instance, factoryrows::rows[last]);
+    report.check (off.isEmpty(), "after ten programs in a burst the plug-in holds the last one whole", off.joinIntoString (", "));
+    report.check (stale.isEmpty() && shownProgram (*instance, *program) == last, "and the host shows it, values and program",
+                  stale.joinIntoString (", "));
+
+    // A project saved at one program, restored into a fresh instance.
+    const auto project = ProjectState::projectOf (*instance);
+    auto restored = session.createInstance (48000.0, 512);
+    if (restored == nullptr)
+        return;
+    PluginSession::prepare (*restored, 48000.0, 512);
+    restored->setStateInformation (project.getData(), (int) project.getSize());
+    auto* restoredProgram = PluginSession::findParameter (*restored, "Program");
+    const auto restoredStale = settle (*restored, buffer, last);
+    report.check (restoredStale.isEmpty() && restoredProgram != nullptr && shownProgram (*restored, *restoredProgram) == last,
+                  "a restored project shows its values and program in the host", restoredStale.joinIntoString (", "));
+}
+
+/** The screen point showing point (x, y) of the preset bar, whose 1920
+    units span the editor's width. */
+juce::Point<int> barPointOnScreen (juce::AudioProcessorEditor& editor, float x, float y)
+{
+    const float s = (float) editor.getWidth() / 1920.0f;
+    return editor.getScreenPosition() + juce::Point<int> (juce::roundToInt (s * x), juce::roundToInt (s * y));
+}
+
+void checkBarLoadsReachTheHost (PluginSession& session, Report& report)
+{
+    if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
+        return;
+    auto instance = session.createInstance (48000.0, 512);
+    if (instance == nullptr)
+        return;
+    PluginSession::prepare (*instance, 48000.0, 512);
+    auto* program = PluginSession::findParameter (*instance, "Program");
+    OpenEditor editor (*instance);
+    if (!report.check (program != nullptr && editor.isOpen(), "the editor is open and the host lists a Program parameter"))
+        return;
+    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, 512);
+
+    // The arrows' centres in bar units; with no user presets the list is the
+    // 31 factory rows, and "previous" from Init wraps to the last.
+    struct Click
+    {
+        const char* what;
+        float x;
+        int program;
+    };
+    const Click clicks[] = {
+        { "next", 1190.0f, 1 }, { "next", 1190.0f, 2 }, { "previous", 730.0f, 1 }, { "previous", 730.0f, 0 }, { "previous", 730.0f, 30 }
+    };
+    for (const auto& click : clicks)
+    {
+        const bool sent = clickScreenAt (barPointOnScreen (*editor.operator->(), click.x, 27.0f));
+        PluginSession::waitFor ([&] { return shownProgram (*instance, *program) == click.program; }, 3000);
+        const auto stale = settle (*instance, buffer, click.program);
+        const bool shown = sent && stale.isEmpty() && shownProgram (*instance, *program) == click.program;
+        report.check (shown,
+                      juce::String ("the bar's ") + click.what + " arrow: the host shows program " + juce::String (click.program) +
+                          " and its values",
+                      shown ? juce::String()
+                            : "shows program " + juce::String (shownProgram (*instance, *program)) + "; " + stale.joinIntoString (", "));
+    }
 }
 
 RegisterChecks programParameter ("8 program parameter and the host's view", checkProgramParameterReachesTheHost);
+RegisterChecks barLoads ("8 program parameter after the preset bar's arrows", checkBarLoadsReachTheHost);
 } // namespace

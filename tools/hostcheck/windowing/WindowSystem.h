@@ -19,3 +19,8 @@ std::vector<juce::Rectangle<int>> nativeWindowSizesBelow (void* nativeHandle);
     the while so audio runs and the meters move. True when the file was
     written. */
 bool photographScreen (juce::Rectangle<int> area, const juce::String& path, const std::function<void()>& keepPlaying);
+
+/** Moves the pointer to a point of the screen and clicks the left button
+    there, as a user would: the event comes from the window system, not from
+    the host. True when it was sent. */
+bool clickScreenAt (juce::Point<int> where);

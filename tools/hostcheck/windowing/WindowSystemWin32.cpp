@@ -53,3 +53,14 @@ bool photographScreen (juce::Rectangle<int> area, const juce::String& path, cons
     ready.deleteFile();
     return target.getSize() > 0;
 }
+
+bool clickScreenAt (juce::Point<int> where)
+{
+    if (!SetCursorPos (where.x, where.y))
+        return false;
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput (2, clicks, sizeof (INPUT)) == 2;
+}

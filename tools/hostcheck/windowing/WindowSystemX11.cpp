@@ -1,6 +1,7 @@
 #include "tools/hostcheck/windowing/WindowSystem.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 juce::String missingWindowSystem()
 {
@@ -49,4 +50,18 @@ bool photographScreen (juce::Rectangle<int> area, const juce::String& path, cons
     while (camera.isRunning())
         keepPlaying();
     return camera.getExitCode() == 0;
+}
+
+bool clickScreenAt (juce::Point<int> where)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    int event = 0, error = 0, major = 0, minor = 0;
+    const bool sent = XTestQueryExtension (display, &event, &error, &major, &minor) &&
+                      XTestFakeMotionEvent (display, -1, where.x, where.y, CurrentTime) &&
+                      XTestFakeButtonEvent (display, 1, True, CurrentTime) && XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    XCloseDisplay (display);
+    return sent;
 }
