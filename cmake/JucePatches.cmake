@@ -13,6 +13,7 @@ set(ORVANE_JUCE_PATCHES
   vst3-oversized-block-in-parts
   vst3-choice-parameters-are-lists
   vst3-negative-sample-count-is-empty
+  vst3-restore-refreshes-waiting-outputs
   CACHE STRING "The patches to JUCE's VST3 wrapper in cmake/juce-patches/ (names without .patch), in order")
 
 find_program(ORVANE_PATCH_PROGRAM patch REQUIRED)

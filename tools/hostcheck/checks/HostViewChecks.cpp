@@ -2,7 +2,8 @@
 // them at once: a program chosen the way generic hosts and validators choose
 // one, by writing the host-visible "Program" parameter as an automation
 // gesture, from the host's message thread and from a thread of its own,
-// one at a time and in a burst; a project restored; and the preset bar's
+// one at a time and in a burst; a project restored, also right after a
+// program chosen from a host thread and before audio; and the preset bar's
 // arrows clicked in the editor's real window. What the host shows,
 // automates and saves must be what the plug-in holds, with no copying by hand.
 #include "tests/support/FactoryRows.h"
@@ -206,6 +207,54 @@ void checkProgramParameterReachesTheHost (PluginSession& session, Report& report
                   "a restored project shows its values and program in the host", restoredStale.joinIntoString (", "));
 }
 
+/** A project restored right after a program chosen from a host thread (as
+    validators do between their state checks), then audio: the first blocks
+    after the restore must not hand the host the program's values, which it
+    would give back to the plug-in's controller over the restored ones. */
+void checkRestoreAfterProgramHoldsThroughProcessing (PluginSession& session, Report& report)
+{
+    auto instance = session.createInstance (48000.0, 512);
+    if (instance == nullptr)
+        return;
+    PluginSession::prepare (*instance, 48000.0, 512);
+    auto* program = PluginSession::findParameter (*instance, "Program");
+    if (!report.check (program != nullptr, "the host lists a Program parameter"))
+        return;
+    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, 512);
+
+    // The project is saved at one program; the other differs in most values.
+    constexpr int saved = 21, chosen = 8;
+    writeProgram (*instance, *program, saved);
+    settle (*instance, buffer, saved);
+    const auto project = ProjectState::projectOf (*instance);
+
+    // The chosen program reaches the plug-in either on the host's next idle
+    // turn or inside the restore itself (the host delivers what it holds
+    // before it restores). Each case starts from the project, settled.
+    for (const bool idleBeforeRestore : { true, false })
+    {
+        instance->setStateInformation (project.getData(), (int) project.getSize());
+        settle (*instance, buffer, saved);
+        std::thread ([&] { writeProgram (*instance, *program, chosen); }).join();
+        if (idleBeforeRestore)
+            PluginSession::pumpMessages (100);
+        instance->setStateInformation (project.getData(), (int) project.getSize());
+        for (int turn = 0; turn < 3; ++turn)
+            idle (*instance, buffer);
+
+        const juce::String when = idleBeforeRestore ? "loaded before the restore" : "loaded inside the restore";
+        const auto off = offTheRow (*instance, factoryrows::rows[saved]);
+        const auto stale = staleValues (*instance);
+        report.check (off.isEmpty(), "a program " + when + ", then audio: the plug-in holds the restored project",
+                      off.joinIntoString (", "));
+        const bool shown = stale.isEmpty() && shownProgram (*instance, *program) == saved;
+        report.check (shown, "and the host shows it, values and program",
+                      shown ? juce::String()
+                            : "shows program " + juce::String (shownProgram (*instance, *program)) + "; " + stale.joinIntoString (", "));
+    }
+}
+
 /** The screen point showing point (x, y) of the preset bar, whose 1920
     units span the editor's width. */
 juce::Point<int> barPointOnScreen (juce::AudioProcessorEditor& editor, float x, float y)
@@ -255,5 +304,6 @@ void checkBarLoadsReachTheHost (PluginSession& session, Report& report)
 }
 
 RegisterChecks programParameter ("8 program parameter and the host's view", checkProgramParameterReachesTheHost);
+RegisterChecks restoreAfterProgram ("8 program parameter, then a restore and audio", checkRestoreAfterProgramHoldsThroughProcessing);
 RegisterChecks barLoads ("8 program parameter after the preset bar's arrows", checkBarLoadsReachTheHost);
 } // namespace
