@@ -5,16 +5,23 @@
 # compiles the copies; everything else uses the package as it is. A patch
 # that does not apply stops the configure.
 #
-# The list is a cache entry so that a build without one patch can show what
-# its test catches: -DORVANE_JUCE_PATCHES="..." (an empty list builds the
-# wrapper as Debian ships it).
-set(ORVANE_JUCE_PATCHES
+# Every patch applies by default. A build without some of them shows what
+# their tests catch: -DORVANE_JUCE_PATCHES="..." names the ones to apply (an
+# empty list builds the wrapper as Debian ships it); "all" goes back to the
+# full list, whichever patches it holds by then.
+set(_all_juce_patches
   vst3-process-copies-no-channel-mapping
   vst3-oversized-block-in-parts
   vst3-choice-parameters-are-lists
   vst3-negative-sample-count-is-empty
-  vst3-restore-refreshes-waiting-outputs
-  CACHE STRING "The patches to JUCE's VST3 wrapper in cmake/juce-patches/ (names without .patch), in order")
+  vst3-restore-refreshes-waiting-outputs)
+set(ORVANE_JUCE_PATCHES "all"
+  CACHE STRING "The patches to JUCE's VST3 wrapper in cmake/juce-patches/ (names without .patch, in order), or all")
+if(ORVANE_JUCE_PATCHES STREQUAL "all")
+  set(_juce_patches ${_all_juce_patches})
+else()
+  set(_juce_patches ${ORVANE_JUCE_PATCHES})
+endif()
 
 find_program(ORVANE_PATCH_PROGRAM patch REQUIRED)
 get_target_property(_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
@@ -37,7 +44,7 @@ foreach(_file IN LISTS _patched_files)
   file(WRITE "${_staging}/${_file}" "${_text}")
 endforeach()
 
-foreach(_name IN LISTS ORVANE_JUCE_PATCHES)
+foreach(_name IN LISTS _juce_patches)
   set(_patch "${PROJECT_SOURCE_DIR}/cmake/juce-patches/${_name}.patch")
   if(NOT EXISTS "${_patch}")
     message(FATAL_ERROR "JUCE patch '${_name}' is not in cmake/juce-patches/")
