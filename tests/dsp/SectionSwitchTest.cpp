@@ -2,6 +2,7 @@
 // a steady 1 kHz tone: the reduction and the make-up move over 20 ms, so
 // neither switch clicks.
 #include "tests/dsp/DspRig.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/SwitchResidual.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,4 @@ INSTANTIATE_TEST_SUITE_P (Switches, SectionSwitch,
                                              SwitchCase{ "limiter in", "limIn", 0.0f, 1.0f, 0 },
                                              SwitchCase{ "compressor in, linked", "compIn", 0.0f, 1.0f, 1 },
                                              SwitchCase{ "limiter out, linked", "limIn", 1.0f, 0.0f, 1 }),
-                          [] (const ::testing::TestParamInfo<SwitchCase>& info)
-                          {
-                              std::string name;
-                              for (const char* ch = info.param.what; *ch != 0; ++ch)
-                                  if (std::isalnum ((unsigned char) *ch))
-                                      name += *ch;
-                              return name;
-                          });
+                          testutil::CaseName());

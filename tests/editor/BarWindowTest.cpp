@@ -5,7 +5,7 @@
 // and with the menu open, go there; ORVANE_BAR_SCALE_SHOTS names a folder for
 // the editor at three more scales.
 #include "tests/editor/BarRig.h"
-#include "tests/support/XInput.h"
+#include "tests/support/RealInput.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -97,14 +97,10 @@ protected:
         if (folder.isEmpty())
             return;
         pump (400);
-        juce::ChildProcess camera;
-        const auto geometry = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" + juce::String (area.getX()) +
-                              "+" + juce::String (area.getY());
-        ASSERT_TRUE (camera.start (juce::StringArray{ "import", "-window", "root", "-crop", geometry, "+repage",
-                                                      juce::File (folder).getChildFile (name).getFullPathName() }));
-        while (camera.isRunning())
-            pump (10);
-        EXPECT_EQ (camera.getExitCode(), 0u) << name;
+        const auto file = juce::File (folder).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (realinput::screen (area), out)) << name;
     }
 
     presettest::FolderContents disk() { return presettest::folderContents (home.root()); }
@@ -113,22 +109,15 @@ protected:
     juce::Image screenshot (juce::Rectangle<int> area)
     {
         pump (250);
-        const auto file = home.root().getChildFile ("screen.png");
-        juce::ChildProcess camera;
-        const auto geometry = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" + juce::String (area.getX()) +
-                              "+" + juce::String (area.getY());
-        if (!camera.start (juce::StringArray{ "import", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() }))
-            return {};
-        while (camera.isRunning())
-            pump (10);
-        return juce::ImageFileFormat::loadFrom (file);
+        return realinput::screen (area);
     }
 
     /** Real input from here on: the test extension, with the message loop run after each event. */
     void useRealInput()
     {
-        ASSERT_TRUE (xinput::available()) << "the X server's test extension";
-        xinput::setPump ([] (int ms) { pump (ms); });
+        const auto why = realinput::unavailable();
+        ASSERT_TRUE (why.isEmpty()) << why;
+        realinput::setPump ([] (int ms) { pump (ms); });
     }
 
     juce::Point<int> onScreen (int zone) { return bar().localAreaToGlobal (bar().getZone (zone)).getCentre(); }
@@ -151,11 +140,11 @@ protected:
         ASSERT_NE (menu, nullptr);
         ASSERT_LT (index, menu->getNumChildComponents());
         // The menu follows the pointer on a timer of its own: rest on the item, then click.
-        xinput::moveTo (menu->getChildComponent (index)->getScreenBounds().getCentre());
+        realinput::moveTo (menu->getChildComponent (index)->getScreenBounds().getCentre());
         pump (250);
-        xinput::pressButton (1);
+        realinput::pressButton (1);
         pump (60);
-        xinput::releaseButton (1);
+        realinput::releaseButton (1);
     }
 };
 
@@ -456,7 +445,7 @@ TEST_F (BarWindow, SaveDialogTakesTypingAtOnce)
     {
         SCOPED_TRACE (c.what);
         const auto shownName = currentName (presets());
-        xinput::click (onScreen (PresetBar::save));
+        realinput::click (onScreen (PresetBar::save));
         ASSERT_TRUE (waitForDialog ("Save Preset"));
         auto* field = dialog()->getTextEditor ("name");
         ASSERT_NE (field, nullptr);
@@ -466,8 +455,8 @@ TEST_F (BarWindow, SaveDialogTakesTypingAtOnce)
         EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, shownName.length())) << "its text selected";
 
         if (c.typed != nullptr)
-            xinput::type (c.typed);
-        xinput::key (c.key);
+            realinput::type (c.typed);
+        realinput::key (c.key);
         ASSERT_TRUE (waitForDialog ("(none)")) << "the key answered the dialog";
         EXPECT_EQ (bartest::userNames (presets()), c.savedAfter);
     }
@@ -475,11 +464,11 @@ TEST_F (BarWindow, SaveDialogTakesTypingAtOnce)
 
     // With a factory preset current the field starts empty and still takes the keys.
     ASSERT_TRUE (presets().load (3));
-    xinput::click (onScreen (PresetBar::save));
+    realinput::click (onScreen (PresetBar::save));
     ASSERT_TRUE (waitForDialog ("Save Preset"));
     EXPECT_TRUE (pumpUntil ([&] { return dialog()->getTextEditor ("name")->hasKeyboardFocus (false); }));
-    xinput::type ("Typed");
-    xinput::key ("Return");
+    realinput::type ("Typed");
+    realinput::key ("Return");
     ASSERT_TRUE (waitForDialog ("(none)"));
     EXPECT_EQ (currentName (presets()), "Typed");
 }
@@ -498,7 +487,7 @@ TEST_F (BarWindow, MenuActsOnWhatItShowed)
     const auto openMenu = [&]
     {
         const auto lines = topLevelLines (bar().createMenu());
-        xinput::click (onScreen (PresetBar::nameBox));
+        realinput::click (onScreen (PresetBar::nameBox));
         EXPECT_TRUE (pumpUntil ([&] { return findMenuWindow() != nullptr; }));
         return lines;
     };

@@ -2,7 +2,7 @@
 // drag moves by the detents travelled whatever modifier is held, and the
 // value bubble shows only while a knob is turned.
 #include "tests/editor/BarRig.h"
-#include "tests/support/XInput.h"
+#include "tests/support/RealInput.h"
 
 using bartest::pump;
 using editortest::WithEditor;
@@ -14,8 +14,9 @@ class KnobWindow : public WithEditor
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (xinput::available()) << "run through scripts/with-display: the X server's test extension";
-        xinput::setPump ([] (int ms) { pump (ms); });
+        const auto why = realinput::unavailable();
+        ASSERT_TRUE (why.isEmpty()) << why;
+        realinput::setPump ([] (int ms) { pump (ms); });
         auto& e = openAt (1.0f);
         e.setTopLeftPosition (20, 40);
         e.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -39,18 +40,18 @@ protected:
     {
         const auto from = centreOf (knob);
         for (auto* key : held)
-            xinput::keyDown (key);
-        xinput::moveTo (from);
-        xinput::pressButton (1);
+            realinput::keyDown (key);
+        realinput::moveTo (from);
+        realinput::pressButton (1);
         bool bubble = false;
         for (int y = 6; y <= pixels; y += 6)
         {
-            xinput::moveTo (from - juce::Point<int> (0, y));
+            realinput::moveTo (from - juce::Point<int> (0, y));
             bubble = bubble || bubbleShowing();
         }
-        xinput::releaseButton (1);
+        realinput::releaseButton (1);
         for (auto* key : held)
-            xinput::keyUp (key);
+            realinput::keyUp (key);
         pump (100);
         return bubble;
     }
@@ -81,7 +82,7 @@ TEST_F (KnobWindow, PassingOverTheKnobsRaisesNoBubble)
     // The pointer sweeps along channel 1's row of knobs, resting briefly on each.
     for (int k = 0; k < 6; ++k)
     {
-        xinput::moveTo (centreOf (editor->getKnob (0, k)));
+        realinput::moveTo (centreOf (editor->getKnob (0, k)));
         pump (120);
         EXPECT_FALSE (bubbleShowing()) << "knob " << k;
     }

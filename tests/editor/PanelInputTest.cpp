@@ -108,7 +108,10 @@ protected:
         (a loaded machine can be slow to deliver), then a little longer. */
     void press (unsigned long keysym, bool shift = false, const std::function<bool()>& handled = {})
     {
-        realinput::key (keysym, shift);
+        if (shift)
+            realinput::key (keysym, { XK_Shift_L });
+        else
+            realinput::key (keysym);
         if (handled)
             pumpUntil (handled, 2000);
         pump (60);

@@ -29,7 +29,6 @@ endforeach()
 # The panel's controls under real keyboard and mouse events (XTEST) in a real
 # window: focus order and mark, keys, the host's menu on a right click, and
 # the needle's contrast against the meter face on the screen.
-find_package(X11 REQUIRED)
-orvane_add_test(panel_input_tests SERIAL editor/PanelInputTest.cpp editor/NeedleContrastTest.cpp support/RealInput.cpp)
-target_link_libraries(panel_input_tests PRIVATE OrvaneCorlithImages X11::X11 X11::Xtst)
+orvane_add_test(panel_input_tests SERIAL editor/PanelInputTest.cpp editor/NeedleContrastTest.cpp)
+target_link_libraries(panel_input_tests PRIVATE OrvaneCorlithImages)
 target_compile_definitions(panel_input_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

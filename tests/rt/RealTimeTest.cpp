@@ -4,13 +4,11 @@
 // process call is counted in tests/vst3/WrapperTest.cpp.
 #include "processor/PluginProcessor.h"
 #include "tests/rt/AllocationCounter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <cctype>
-#include <string>
 
 #include <cmath>
 
@@ -97,14 +95,7 @@ INSTANTIATE_TEST_SUITE_P (Layouts, RealTime,
                                              LayoutCase{ "stereo, no side-chain", Set::stereo(), Set::disabled() },
                                              LayoutCase{ "stereo, mono side-chain", Set::stereo(), Set::mono() },
                                              LayoutCase{ "stereo, stereo side-chain", Set::stereo(), Set::stereo() }),
-                          [] (const ::testing::TestParamInfo<LayoutCase>& info)
-                          {
-                              std::string name;
-                              for (const char* c = info.param.what; *c != 0; ++c)
-                                  if (std::isalnum ((unsigned char) *c))
-                                      name += *c;
-                              return name;
-                          });
+                          testutil::CaseName());
 
 TEST (RealTimeCounter, CountsWhatItShould)
 {

@@ -15,10 +15,7 @@ TEST (Vst3ProcessCall, AllocatesNothing)
         PluginSession::findParameterById (*instance, id)->setValueNotifyingHost (1.0f);
     // JUCE's host grows its own lists on its first call; the unit's own
     // calls come after it.
-    juce::AudioBuffer<float> first (4, 512);
-    first.clear();
-    juce::MidiBuffer midi;
-    instance->processBlock (first, midi);
+    firstHostCall (*instance, 512);
 
     DirectProcess direct (componentOf (*instance));
     ASSERT_NE (direct.processor, nullptr);

@@ -15,6 +15,53 @@ Display* display()
     static Display* const d = XOpenDisplay (nullptr);
     return d;
 }
+
+void sleepFor (int milliseconds) { juce::Thread::sleep (milliseconds); }
+
+std::function<void (int)> pumpFor = sleepFor;
+
+// A human's key or button stays down for a while; a release at the very
+// time of the press can read as the end of an auto-repeat, which JUCE drops.
+constexpr int settleMilliseconds = 30;
+
+/** Waits for the server to have taken the last event, then lets it arrive. */
+void settle()
+{
+    XSync (display(), False);
+    pumpFor (settleMilliseconds);
+}
+
+void sendKey (Keysym key, bool down)
+{
+    if (const auto code = XKeysymToKeycode (display(), (KeySym) key))
+        XTestFakeKeyEvent (display(), code, down ? True : False, CurrentTime);
+    settle();
+}
+
+Keysym keysymNamed (const char* keyName) { return (Keysym) XStringToKeysym (keyName); }
+
+/** The keysym for one character of plain text, and whether it needs Shift. */
+std::pair<Keysym, bool> keysymFor (juce::juce_wchar c)
+{
+    if (juce::CharacterFunctions::isLetterOrDigit (c))
+        return { keysymNamed (juce::String::charToString (juce::CharacterFunctions::toLowerCase (c)).toRawUTF8()),
+                 juce::CharacterFunctions::isUpperCase (c) };
+    switch (c)
+    {
+        case ' ':
+            return { XK_space, false };
+        case '-':
+            return { XK_minus, false };
+        case '.':
+            return { XK_period, false };
+        case '/':
+            return { XK_slash, false };
+        case '?':
+            return { XK_slash, true };
+        default:
+            return { NoSymbol, false };
+    }
+}
 } // namespace
 
 juce::String unavailable()
@@ -27,13 +74,78 @@ juce::String unavailable()
     return {};
 }
 
+void setPump (std::function<void (int)> pump) { pumpFor = pump ? std::move (pump) : sleepFor; }
+
+void moveTo (juce::Point<int> screen)
+{
+    XTestFakeMotionEvent (display(), -1, screen.x, screen.y, CurrentTime);
+    settle();
+}
+
+void pressButton (int button)
+{
+    XTestFakeButtonEvent (display(), (unsigned int) button, True, CurrentTime);
+    settle();
+}
+
+void releaseButton (int button)
+{
+    XTestFakeButtonEvent (display(), (unsigned int) button, False, CurrentTime);
+    settle();
+}
+
 void click (juce::Point<int> screen, int button)
 {
-    auto* d = display();
-    XTestFakeMotionEvent (d, -1, screen.x, screen.y, CurrentTime);
-    XTestFakeButtonEvent (d, (unsigned int) button, True, CurrentTime);
-    XTestFakeButtonEvent (d, (unsigned int) button, False, 30);
-    XFlush (d);
+    moveTo (screen);
+    pressButton (button);
+    releaseButton (button);
+}
+
+void drag (juce::Point<int> from, juce::Point<int> to, int steps, int button)
+{
+    moveTo (from);
+    pressButton (button);
+    for (int i = 1; i <= steps; ++i)
+        moveTo (from + (to - from) * i / steps);
+    releaseButton (button);
+}
+
+void keyDown (Keysym key) { sendKey (key, true); }
+void keyUp (Keysym key) { sendKey (key, false); }
+void keyDown (const char* keyName) { keyDown (keysymNamed (keyName)); }
+void keyUp (const char* keyName) { keyUp (keysymNamed (keyName)); }
+
+void key (Keysym sym, std::initializer_list<Keysym> held)
+{
+    for (auto h : held)
+        keyDown (h);
+    keyDown (sym);
+    keyUp (sym);
+    for (auto h : held)
+        keyUp (h);
+}
+
+void key (const char* keyName, std::initializer_list<const char*> held)
+{
+    for (auto* h : held)
+        keyDown (h);
+    key (keysymNamed (keyName));
+    for (auto* h : held)
+        keyUp (h);
+}
+
+void type (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        const auto [sym, shifted] = keysymFor (c);
+        if (sym == NoSymbol)
+            continue;
+        if (shifted)
+            key (sym, { XK_Shift_L });
+        else
+            key (sym);
+    }
 }
 
 juce::Rectangle<int> windowOnScreen (const juce::Component& window)
@@ -71,21 +183,5 @@ juce::Image screen (juce::Rectangle<int> area)
         }
     XDestroyImage (shot);
     return image;
-}
-
-void key (unsigned long keysym, bool shift)
-{
-    auto* d = display();
-    const auto shiftCode = XKeysymToKeycode (d, XK_Shift_L);
-    const auto code = XKeysymToKeycode (d, (KeySym) keysym);
-    // A human's key stays down for a while; a release at the very time of
-    // the press can read as the end of an auto-repeat, which JUCE drops.
-    if (shift)
-        XTestFakeKeyEvent (d, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent (d, code, True, shift ? 15 : CurrentTime);
-    XTestFakeKeyEvent (d, code, False, 40);
-    if (shift)
-        XTestFakeKeyEvent (d, shiftCode, False, 15);
-    XFlush (d);
 }
 } // namespace realinput

@@ -69,6 +69,16 @@ inline Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& insta
     instance.getExtensions (visitor);
     return visitor.component;
 }
+/** The host's own first process call, silent, made before any direct one:
+    JUCE's host switches processing on in it and grows its own lists. */
+inline void firstHostCall (juce::AudioPluginInstance& instance, int block)
+{
+    juce::AudioBuffer<float> silence (4, block);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (silence, midi);
+}
+
 /** The wrapper's process call made directly, on a stereo input, a stereo
     side-chain and a stereo output, as a host's audio thread makes it. */
 struct DirectProcess

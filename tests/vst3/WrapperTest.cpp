@@ -82,11 +82,7 @@ TEST (Vst3Wrapper, NegativeSampleCountIsAnEmptyBlock)
     PluginSession session (bundle());
     auto instance = load (session, 48000.0, 512);
     ASSERT_NE (instance, nullptr) << session.getError();
-    // Let the host's own first call switch processing on.
-    juce::AudioBuffer<float> warm (4, 64);
-    warm.clear();
-    juce::MidiBuffer midi;
-    instance->processBlock (warm, midi);
+    firstHostCall (*instance, 64);
 
     DirectProcess direct (componentOf (*instance));
     ASSERT_NE (direct.processor, nullptr);
@@ -105,6 +101,7 @@ TEST (Vst3Wrapper, NegativeSampleCountIsAnEmptyBlock)
     for (int i = 0; i < 512; ++i)
         for (int ch = 0; ch < 4; ++ch)
             buffer.setSample (ch, i, ch < 2 ? sine (1000.0, 48000.0, i, 0.5f) : 0.0f);
+    juce::MidiBuffer midi;
     instance->processBlock (buffer, midi);
     EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.1f);
 }

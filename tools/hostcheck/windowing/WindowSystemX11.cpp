@@ -1,7 +1,8 @@
 #include "tools/hostcheck/windowing/WindowSystem.h"
 
+#include "tests/support/RealInput.h"
+
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 juce::String missingWindowSystem()
 {
@@ -64,91 +65,35 @@ bool resizeTopLevelWindow (void* nativeHandle, int width, int height)
 
 namespace
 {
-/** A connection to the display that can synthesise input, or null. */
-Display* openWithTestExtension()
+/** Sends real input, with `idle` run while each event settles (or a short
+    sleep, without one); false when the display has no test extension. */
+template <typename Send> bool withRealInput (const std::function<void()>& idle, Send&& send)
 {
-    auto* display = XOpenDisplay (nullptr);
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (display != nullptr && !XTestQueryExtension (display, &event, &error, &major, &minor))
-    {
-        XCloseDisplay (display);
-        return nullptr;
-    }
-    return display;
+    if (realinput::unavailable().isNotEmpty())
+        return false;
+    realinput::setPump (idle ? std::function<void (int)> ([&idle] (int) { idle(); }) : nullptr);
+    send();
+    realinput::setPump (nullptr);
+    return true;
 }
 } // namespace
 
 bool clickScreenAt (juce::Point<int> where)
 {
-    auto* display = openWithTestExtension();
-    if (display == nullptr)
-        return false;
-    XTestFakeMotionEvent (display, -1, where.x, where.y, CurrentTime);
-    XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    XTestFakeButtonEvent (display, 1, False, CurrentTime);
-    XCloseDisplay (display); // flushes the events
-    return true;
+    return withRealInput ({}, [&] { realinput::click (where); });
 }
 
 bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& idle)
 {
-    auto* display = openWithTestExtension();
-    if (display == nullptr)
-        return false;
-    const auto send = [&] (auto&& what)
-    {
-        what();
-        XSync (display, False);
-        idle();
-    };
-    constexpr int steps = 12;
-    send ([&] { XTestFakeMotionEvent (display, -1, from.x, from.y, CurrentTime); });
-    send ([&] { XTestFakeButtonEvent (display, 1, True, CurrentTime); });
-    for (int i = 1; i <= steps; ++i)
-    {
-        const auto at = from + (to - from) * i / steps;
-        send ([&] { XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime); });
-    }
-    send ([&] { XTestFakeButtonEvent (display, 1, False, CurrentTime); });
-    XCloseDisplay (display);
-    return true;
+    return withRealInput (idle, [&] { realinput::drag (from, to); });
 }
-
-namespace
-{
-bool sendKeys (const juce::StringArray& keyNames, const std::function<void()>& idle)
-{
-    auto* display = openWithTestExtension();
-    if (display == nullptr)
-        return false;
-    const auto shift = XKeysymToKeycode (display, XStringToKeysym ("Shift_L"));
-    for (const auto& name : keyNames)
-    {
-        // A capital is its small letter with Shift held.
-        const bool capital = name.length() == 1 && juce::CharacterFunctions::isUpperCase (name[0]);
-        const auto code = XKeysymToKeycode (display, XStringToKeysym (capital ? name.toLowerCase().toRawUTF8() : name.toRawUTF8()));
-        if (code == 0)
-            continue;
-        if (capital)
-            XTestFakeKeyEvent (display, shift, True, CurrentTime);
-        XTestFakeKeyEvent (display, code, True, CurrentTime);
-        XTestFakeKeyEvent (display, code, False, CurrentTime);
-        if (capital)
-            XTestFakeKeyEvent (display, shift, False, CurrentTime);
-        XSync (display, False);
-        idle();
-    }
-    XCloseDisplay (display);
-    return true;
-}
-} // namespace
 
 bool typeText (const juce::String& text, const std::function<void()>& idle)
 {
-    juce::StringArray names;
-    for (auto c : text)
-        names.add (c == ' ' ? juce::String ("space") : juce::String::charToString (c));
-    return sendKeys (names, idle);
+    return withRealInput (idle, [&] { realinput::type (text); });
 }
 
-bool pressKey (const juce::String& keyName, const std::function<void()>& idle) { return sendKeys ({ keyName }, idle); }
+bool pressKey (const juce::String& keyName, const std::function<void()>& idle)
+{
+    return withRealInput (idle, [&] { realinput::key (keyName.toRawUTF8()); });
+}
