@@ -177,6 +177,20 @@ void Reference::core (juce::dsp::AudioBlock<float> block, const juce::AudioBuffe
         return finiteOrSilence (sidechain->getSample (std::min (channel, sidechain->getNumChannels() - 1), k));
     };
 
+    // One section's followers, channel 0 and then channel 1. Linked, both
+    // take the larger target, and then the larger reduction.
+    auto followBoth = [&] (float (&target)[2], float Channel::*gr, float Channel::*grSlow, float Settings::*attack,
+                           float Settings::*release, bool Settings::*isAuto, float Settings::*slowRelease)
+    {
+        if (link)
+            target[0] = target[1] = std::max (target[0], target[1]);
+        for (int c = 0; c < numCh; ++c)
+            follow (state[c].*gr, state[c].*grSlow, target[c], set[c].*attack, set[c].*release, set[c].*isAuto, slowAttack,
+                    set[c].*slowRelease);
+        if (link)
+            state[0].*gr = state[1].*gr = std::max (state[0].*gr, state[1].*gr);
+    };
+
     for (int i = 0; i < n; ++i)
     {
         const float p = powerMix.getNextValue();
@@ -213,13 +227,8 @@ void Reference::core (juce::dsp::AudioBlock<float> block, const juce::AudioBuffe
                     gc[c] = set[c].slope * ((u + 5.0f) * (u + 5.0f)) / 20.0f;
             }
         }
-        if (link)
-            gc[0] = gc[1] = std::max (gc[0], gc[1]);
-        for (int c = 0; c < numCh; ++c)
-            follow (state[c].compGr, state[c].compGrSlow, gc[c], set[c].compAttack, set[c].compRelease, set[c].compAuto, slowAttack,
-                    set[c].compSlowRelease);
-        if (link)
-            state[0].compGr = state[1].compGr = std::max (state[0].compGr, state[1].compGr);
+        followBoth (gc, &Channel::compGr, &Channel::compGrSlow, &Settings::compAttack, &Settings::compRelease, &Settings::compAuto,
+                    &Settings::compSlowRelease);
 
         // The make-up while the compressor is in, exactly 1 while it is out,
         // a straight line while it switches.
@@ -242,13 +251,8 @@ void Reference::core (juce::dsp::AudioBlock<float> block, const juce::AudioBuffe
                     gl[c] = 0.995f * 0.5f * ((u + 0.5f) * (u + 0.5f));
             }
         }
-        if (link)
-            gl[0] = gl[1] = std::max (gl[0], gl[1]);
-        for (int c = 0; c < numCh; ++c)
-            follow (state[c].limGr, state[c].limGrSlow, gl[c], set[c].limAttack, set[c].limRelease, set[c].limAuto, slowAttack,
-                    set[c].limSlowRelease);
-        if (link)
-            state[0].limGr = state[1].limGr = std::max (state[0].limGr, state[1].limGr);
+        followBoth (gl, &Channel::limGr, &Channel::limGrSlow, &Settings::limAttack, &Settings::limRelease, &Settings::limAuto,
+                    &Settings::limSlowRelease);
 
         // Output stage and meters.
         for (int c = 0; c < numCh; ++c)
