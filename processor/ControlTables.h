@@ -1,11 +1,11 @@
 #pragma once
 
 // What each position of the stepped controls and attack switches stands for.
-// The texts the host shows, the numbers the signal path works with and the
-// conversion from the faceplate's units back to a choice all come from here,
-// so a control's values are written down once.
-
-#include <juce_core/juce_core.h>
+// The numbers the signal path works with, the conversion from the faceplate's
+// units back to a choice and what the texts the host shows are made of (the
+// parameter layout words them) all come from here, so a control's values are
+// written down once. Plain constants: the signal path reads them without the
+// framework.
 
 #include <iterator>
 
@@ -35,14 +35,6 @@ struct Steps
 
     /** The choice that stands for `value` (a preset's faceplate value). */
     constexpr float choiceOf (float value) const noexcept { return (value - (float) first) / (float) step; }
-
-    juce::StringArray texts() const
-    {
-        juce::StringArray t;
-        for (int i = 0; i < count; ++i)
-            t.add ((signedText && valueOf (i) > 0 ? "+" : "") + juce::String (valueOf (i)) + " " + unit);
-        return t;
-    }
 };
 
 constexpr Steps limitThresholdDbu{ 4, 1, 12, "dBu", true };
@@ -52,14 +44,6 @@ constexpr Steps makeupGainDb{ 0, 2, 11, "dB", false };
 /** Compress Ratio, choice by choice. */
 constexpr float ratios[] = { 1.5f, 2.0f, 3.0f, 4.0f, 6.0f };
 constexpr int numRatios = (int) std::size (ratios);
-
-inline juce::StringArray ratioTexts()
-{
-    juce::StringArray t;
-    for (float r : ratios)
-        t.add ((r == (float) (int) r ? juce::String ((int) r) : juce::String (r, 1)) + ":1");
-    return t;
-}
 
 /** Recovery choices 0-3: fixed release times of the gain-reduction follower.
     Kept as floats: the release coefficients are worked out from these
@@ -79,18 +63,6 @@ struct AutoRecovery
 constexpr AutoRecovery autoRecoveries[] = { { "a1", 0.1, 2.0 }, { "a2", 0.05, 5.0 } };
 constexpr int numRecoveries = numFixedRecoveries + (int) std::size (autoRecoveries);
 
-inline juce::String millisecondsText (double seconds) { return juce::String (juce::roundToInt (seconds * 1000.0)) + " ms"; }
-
-inline juce::StringArray recoveryTexts (const float (&fixedSeconds)[numFixedRecoveries])
-{
-    juce::StringArray t;
-    for (float s : fixedSeconds)
-        t.add (millisecondsText (s));
-    for (const auto& a : autoRecoveries)
-        t.add (a.text);
-    return t;
-}
-
 /** An attack switch's two follower attack times. */
 struct AttackTimes
 {
@@ -102,14 +74,6 @@ constexpr AttackTimes compressAttack{ 0.003, 0.006 };
 /** The compressor's slow attack also puts a high-pass of this corner in
     front of its detector. */
 constexpr double detectorHighPassHz = 100.0;
-
-inline juce::String fastAttackText (const AttackTimes& a) { return "Fast (" + millisecondsText (a.fastSeconds) + ")"; }
-inline juce::String limitSlowAttackText() { return "Slow (" + millisecondsText (limitAttack.slowSeconds) + ")"; }
-inline juce::String compressSlowAttackText()
-{
-    return "Slow (" + millisecondsText (compressAttack.slowSeconds) + ", " + juce::String (juce::roundToInt (detectorHighPassHz)) +
-           " Hz side-chain HP)";
-}
 
 } // namespace controls
 } // namespace orvane
