@@ -42,7 +42,9 @@ float onePole (float s, float t, float k) { return (1.0f - k) * t + k * s; }
 
 float makeupTarget (float gainRaw) { return std::exp (2.0f * (float) juce::roundToInt (gainRaw) * dbToNepers); }
 
-float finiteOrSilence (float x) { return std::isfinite (x) ? x : 0.0f; }
+/** A sample as it enters the signal path: non-finite as silence, the rest
+    held within +-1000 (+60 dBFS). */
+float entering (float x) { return std::isfinite (x) ? std::min (std::max (x, -1000.0f), 1000.0f) : 0.0f; }
 
 /** Follower toward target with attack or release, and the auto recovery's
     slow follower beside it. */
@@ -132,6 +134,11 @@ void Reference::process (juce::AudioBuffer<float>& main, const juce::AudioBuffer
     for (int start = 0; start < n; start += chunkSize)
     {
         auto chunk = whole.getSubBlock ((size_t) start, (size_t) std::min (chunkSize, n - start));
+        // The main input is held in range before the oversampler, which
+        // would otherwise spread one wild sample over its whole kernel.
+        for (size_t c = 0; c < chunk.getNumChannels(); ++c)
+            for (size_t i = 0; i < chunk.getNumSamples(); ++i)
+                chunk.setSample ((int) c, (int) i, entering (chunk.getSample ((int) c, (int) i)));
         if (oversampler != nullptr)
         {
             core (oversampler->processSamplesUp (chunk), sidechain, start, controls);
@@ -174,7 +181,7 @@ void Reference::core (juce::dsp::AudioBlock<float> block, const juce::AudioBuffe
     {
         if (sidechain == nullptr || sidechain->getNumChannels() < 1 || k >= sidechain->getNumSamples())
             return 0.0f;
-        return finiteOrSilence (sidechain->getSample (std::min (channel, sidechain->getNumChannels() - 1), k));
+        return entering (sidechain->getSample (std::min (channel, sidechain->getNumChannels() - 1), k));
     };
 
     // One section's followers, channel 0 and then channel 1. Linked, both
@@ -197,7 +204,7 @@ void Reference::core (juce::dsp::AudioBlock<float> block, const juce::AudioBuffe
         float x[2]{}, d[2]{}, g[2]{}, m[2]{}, compShare[2]{}, limShare[2]{}, gc[2]{}, gl[2]{};
         for (int c = 0; c < numCh; ++c)
         {
-            x[c] = d[c] = finiteOrSilence (block.getSample (c, i));
+            x[c] = d[c] = entering (block.getSample (c, i));
             g[c] = state[c].makeupGain.getNextValue();
             m[c] = state[c].channelMix.getNextValue();
             compShare[c] = state[c].compSection.getNextValue();

@@ -9,8 +9,8 @@
 //
 // Besides the design's text it keeps the product's two later additions:
 // each section's in/out switch fades its reduction (and, for the
-// compressor, its make-up) over 20 ms, and a non-finite sample enters as
-// silence.
+// compressor, its make-up) over 20 ms, and a sample enters within +-1000
+// (+60 dBFS), a non-finite one as silence.
 #include <juce_dsp/juce_dsp.h>
 
 #include <memory>

@@ -134,7 +134,10 @@ Worst compare (const Case& c, const Path& path)
             input[0][(size_t) i] = std::numeric_limits<float>::quiet_NaN();
             input.back()[(size_t) i + 3] = std::numeric_limits<float>::infinity();
             if (!key.empty())
+            {
                 key[0][(size_t) i + 11] = -std::numeric_limits<float>::infinity();
+                key.back()[(size_t) i + 13] = 1.0e30f; // finite, but far above any real key
+            }
         }
 
     Rig rig;
