@@ -303,13 +303,21 @@ void checkSaveDialogTyping (PluginSession& session, Report& report)
         const auto what = juce::String ("SAVE clicked, \"") + c.typed + "\" typed, " + c.key + " pressed";
         if (!report.check (dragPointer (save, save, idle), what + ": the pointer clicks (the X server's test extension)"))
             return;
-        PluginSession::pumpMessages (400); // the dialog appears and takes the keyboard
-        typeText (c.typed, idle);
-        pressKey (c.key, idle);
-        PluginSession::waitFor ([&] { return file.existsAsFile() == c.saved; }, 2000);
+        // The dialog appears and takes the keyboard; on a slow machine that
+        // can take a while, and a key sent before it lands in the editor.
+        auto* editorWindow = editor->getPeer()->getNativeHandle();
+        const bool dialogHasKeyboard = PluginSession::waitFor ([&] { return keyboardIsElsewhere (editorWindow); }, 10000);
+        if (!report.check (dialogHasKeyboard, what + ": a dialog takes the keyboard", "the keyboard is in " + keyboardWindowTitle()))
+            return;
+        if (!report.check (typeText (c.typed, idle) && pressKey (c.key, idle), what + ": the keys are sent"))
+            return;
+        // The dialog closes when the key has been handled; only then is the
+        // file's presence or absence the answer.
+        PluginSession::waitFor ([&] { return !keyboardIsElsewhere (editorWindow) && file.existsAsFile() == c.saved; }, 10000);
         PluginSession::pumpMessages (300);
         report.check (file.existsAsFile() == c.saved, what + (c.saved ? ": the preset is saved under that name" : ": nothing is saved"),
-                      "user presets: " + juce::String (folder.findChildFiles (juce::File::findFiles, false).size()));
+                      "user presets: " + juce::String (folder.findChildFiles (juce::File::findFiles, false).size()) +
+                          "; the keyboard is in " + keyboardWindowTitle());
     }
     const auto state = ProjectState::pluginStateIn (ProjectState::projectOf (*instance));
     report.equal (state != nullptr ? state->getStringAttribute ("presetName") : juce::String(), juce::String ("Host Typed"),

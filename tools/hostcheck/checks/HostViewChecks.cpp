@@ -109,14 +109,17 @@ void writeProgram (juce::AudioPluginInstance& instance, juce::AudioProcessorPara
     the row, or ten idle turns have passed. What is still stale, then. */
 juce::StringArray settle (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, int row)
 {
+    // Idle turns until the host's view agrees, for as long as a slow
+    // (emulated) machine may need to deliver the plug-in's updates.
     juce::StringArray stale;
-    for (int turn = 0; turn < 10; ++turn)
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    do
     {
         idle (instance, buffer);
         stale = staleValues (instance);
         if (stale.isEmpty() && (row < 0 || offTheRow (instance, factoryrows::rows[row]).isEmpty()))
             break;
-    }
+    } while (juce::Time::getMillisecondCounter() < deadline);
     return stale;
 }
 
@@ -292,7 +295,7 @@ void checkBarLoadsReachTheHost (PluginSession& session, Report& report)
     for (const auto& click : clicks)
     {
         const bool sent = clickScreenAt (barPointOnScreen (*editor.operator->(), click.x, 27.0f));
-        PluginSession::waitFor ([&] { return shownProgram (*instance, *program) == click.program; }, 3000);
+        PluginSession::waitFor ([&] { return shownProgram (*instance, *program) == click.program; }, 10000);
         const auto stale = settle (*instance, buffer, click.program);
         const bool shown = sent && stale.isEmpty() && shownProgram (*instance, *program) == click.program;
         report.check (shown,

@@ -21,8 +21,15 @@ public:
         editor->setOpaque (true);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
+        // Until the window manager has placed the window and the plug-in's
+        // window is mapped inside it, a click meant for the editor goes
+        // elsewhere; an emulated machine can take seconds over it.
+        PluginSession::waitFor ([this] { return isShownOnScreen(); }, 10000);
         PluginSession::pumpMessages (400);
     }
+
+    /** True when the window system shows the editor where JUCE thinks it is. */
+    bool isShownOnScreen() const { return isOpen() && windowIsShownAt (editor->getPeer()->getNativeHandle(), editor->getScreenBounds()); }
     ~OpenEditor()
     {
         if (editor != nullptr)

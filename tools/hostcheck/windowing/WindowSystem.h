@@ -15,6 +15,11 @@ juce::String missingWindowSystem();
     window), as the window system reports them. */
 std::vector<juce::Rectangle<int>> nativeWindowSizesBelow (void* nativeHandle);
 
+/** True when the window system shows `nativeHandle` (a top-level window)
+    with its client area at `screenBounds` and a window of the plug-in's
+    shown inside it: input sent there now reaches the plug-in. */
+bool windowIsShownAt (void* nativeHandle, juce::Rectangle<int> screenBounds);
+
 /** Photographs `area` of the screen into `path`, calling `keepPlaying` all
     the while so audio runs and the meters move. True when the file was
     written. */
@@ -37,6 +42,14 @@ bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::functio
 /** Types letters, digits and spaces through the system's own input queue,
     to whichever window has the keyboard, calling `idle` after each key. */
 bool typeText (const juce::String& text, const std::function<void()>& idle);
+
+/** True when the keyboard is in a top-level window other than the one
+    `nativeHandle` (the host's editor window) belongs to, as when one of the
+    plug-in's own dialogs has taken it. */
+bool keyboardIsElsewhere (void* nativeHandle);
+
+/** The title of the window that has the keyboard, or why none, to report. */
+juce::String keyboardWindowTitle();
 
 /** Presses and releases "Return" or "Escape" the same way. */
 bool pressKey (const juce::String& keyName, const std::function<void()>& idle);

@@ -24,6 +24,29 @@ std::vector<juce::Rectangle<int>> nativeWindowSizesBelow (void* nativeHandle)
     return sizes;
 }
 
+namespace
+{
+BOOL CALLBACK findVisibleChild (HWND window, LPARAM found)
+{
+    if (!IsWindowVisible (window))
+        return TRUE;
+    *reinterpret_cast<bool*> (found) = true;
+    return FALSE;
+}
+} // namespace
+
+bool windowIsShownAt (void* nativeHandle, juce::Rectangle<int> screenBounds)
+{
+    auto window = (HWND) nativeHandle;
+    RECT client;
+    POINT origin{ 0, 0 };
+    if (!IsWindowVisible (window) || !GetClientRect (window, &client) || !ClientToScreen (window, &origin))
+        return false;
+    bool childShown = false;
+    EnumChildWindows (window, findVisibleChild, reinterpret_cast<LPARAM> (&childShown));
+    return childShown && juce::Rectangle<int> (origin.x, origin.y, client.right, client.bottom) == screenBounds;
+}
+
 bool photographScreen (juce::Rectangle<int> area, const juce::String& path, const std::function<void()>& keepPlaying)
 {
     // Under wine the screen is an X display that only a Linux program can
@@ -97,23 +120,39 @@ bool dragPointer (juce::Point<int> from, juce::Point<int> to, const std::functio
 
 namespace
 {
-void sendKey (WORD virtualKey, WCHAR unicode, bool up)
+/** One key going down or up as a keyboard sends it: the key's virtual code
+    and its scan code, which the system translates into characters for the
+    window with the keyboard. */
+void sendKey (WORD virtualKey, bool up)
 {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;
-    input.ki.wScan = unicode;
-    input.ki.dwFlags = (unicode != 0 ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    input.ki.wScan = (WORD) MapVirtualKeyW (virtualKey, MAPVK_VK_TO_VSC);
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     SendInput (1, &input, sizeof (INPUT));
 }
 } // namespace
 
 bool typeText (const juce::String& text, const std::function<void()>& idle)
 {
+    // Each character as the key that types it on the current layout, with
+    // Shift held for a capital, as a keyboard types it. (Characters sent as
+    // bare Unicode packets, with no key, reach the save dialog's window under
+    // wine, Return closes it, yet the name field stays empty.)
     for (auto c : text)
     {
-        sendKey (0, (WCHAR) c, false);
-        sendKey (0, (WCHAR) c, true);
+        const auto scan = VkKeyScanW ((WCHAR) c);
+        if (scan == -1)
+            return false;
+        const auto key = (WORD) LOBYTE (scan);
+        const bool shift = (HIBYTE (scan) & 1) != 0;
+        if (shift)
+            sendKey (VK_SHIFT, false);
+        sendKey (key, false);
+        sendKey (key, true);
+        if (shift)
+            sendKey (VK_SHIFT, true);
         idle();
     }
     return true;
@@ -122,8 +161,25 @@ bool typeText (const juce::String& text, const std::function<void()>& idle)
 bool pressKey (const juce::String& keyName, const std::function<void()>& idle)
 {
     const WORD key = keyName == "Return" ? VK_RETURN : VK_ESCAPE;
-    sendKey (key, 0, false);
-    sendKey (key, 0, true);
+    sendKey (key, false);
+    sendKey (key, true);
     idle();
     return true;
+}
+
+bool keyboardIsElsewhere (void* nativeHandle)
+{
+    auto* foreground = GetForegroundWindow();
+    return foreground != nullptr && GetAncestor (foreground, GA_ROOT) != GetAncestor ((HWND) nativeHandle, GA_ROOT);
+}
+
+juce::String keyboardWindowTitle()
+{
+    auto* foreground = GetForegroundWindow();
+    if (foreground == nullptr)
+        return "no foreground window";
+    WCHAR title[256] = {};
+    GetWindowTextW (foreground, title, 255);
+    auto* focus = GetFocus();
+    return "\"" + juce::String (title) + "\"" + (focus == nullptr ? ", no focus in this thread" : "");
 }
