@@ -19,6 +19,24 @@
 
 namespace
 {
+constexpr double checkRate = 48000.0;
+constexpr int checkBlock = 512;
+
+/** A fresh instance, prepared as a host prepares before playing, or null. */
+std::unique_ptr<juce::AudioPluginInstance> preparedInstance (PluginSession& session)
+{
+    auto instance = session.createInstance (checkRate, checkBlock);
+    if (instance != nullptr)
+        PluginSession::prepare (*instance, checkRate, checkBlock);
+    return instance;
+}
+
+/** A block the instance processes in place: as many channels as it has. */
+juce::AudioBuffer<float> blockFor (const juce::AudioPluginInstance& instance)
+{
+    return { juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), checkBlock };
+}
+
 /** Runs a few blocks of silence and the message loop, as a host idles. */
 void idle (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer)
 {
@@ -125,16 +143,14 @@ juce::StringArray settle (juce::AudioPluginInstance& instance, juce::AudioBuffer
 
 void checkProgramParameterReachesTheHost (PluginSession& session, Report& report)
 {
-    auto instance = session.createInstance (48000.0, 512);
+    auto instance = preparedInstance (session);
     if (instance == nullptr)
         return;
-    PluginSession::prepare (*instance, 48000.0, 512);
     auto* program = PluginSession::findParameter (*instance, "Program");
     if (!report.check (program != nullptr, "the host lists a Program parameter"))
         return;
 
-    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, 512);
+    auto buffer = blockFor (*instance);
 
     // Every program once, in a shuffled order, then back to Init.
     std::vector<int> order ((size_t) instance->getNumPrograms());
@@ -199,10 +215,9 @@ void checkProgramParameterReachesTheHost (PluginSession& session, Report& report
 
     // A project saved at one program, restored into a fresh instance.
     const auto project = ProjectState::projectOf (*instance);
-    auto restored = session.createInstance (48000.0, 512);
+    auto restored = preparedInstance (session);
     if (restored == nullptr)
         return;
-    PluginSession::prepare (*restored, 48000.0, 512);
     restored->setStateInformation (project.getData(), (int) project.getSize());
     auto* restoredProgram = PluginSession::findParameter (*restored, "Program");
     const auto restoredStale = settle (*restored, buffer, last);
@@ -216,15 +231,13 @@ void checkProgramParameterReachesTheHost (PluginSession& session, Report& report
     would give back to the plug-in's controller over the restored ones. */
 void checkRestoreAfterProgramHoldsThroughProcessing (PluginSession& session, Report& report)
 {
-    auto instance = session.createInstance (48000.0, 512);
+    auto instance = preparedInstance (session);
     if (instance == nullptr)
         return;
-    PluginSession::prepare (*instance, 48000.0, 512);
     auto* program = PluginSession::findParameter (*instance, "Program");
     if (!report.check (program != nullptr, "the host lists a Program parameter"))
         return;
-    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, 512);
+    auto buffer = blockFor (*instance);
 
     // The project is saved at one program; the other differs in most values.
     constexpr int saved = 21, chosen = 8;
@@ -270,16 +283,14 @@ void checkBarLoadsReachTheHost (PluginSession& session, Report& report)
 {
     if (!report.check (missingWindowSystem().isEmpty(), "a display to open the editor on", missingWindowSystem()))
         return;
-    auto instance = session.createInstance (48000.0, 512);
+    auto instance = preparedInstance (session);
     if (instance == nullptr)
         return;
-    PluginSession::prepare (*instance, 48000.0, 512);
     auto* program = PluginSession::findParameter (*instance, "Program");
     OpenEditor editor (*instance);
     if (!report.check (program != nullptr && editor.isOpen(), "the editor is open and the host lists a Program parameter"))
         return;
-    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (channels, 512);
+    auto buffer = blockFor (*instance);
 
     // The arrows' centres in bar units; with no user presets the list is the
     // 31 factory rows, and "previous" from Init wraps to the last.
