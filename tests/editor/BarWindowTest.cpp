@@ -537,16 +537,30 @@ TEST_F (BarWindow, PopUpsNeverShrinkBelowFullSize)
         SCOPED_TRACE (scale);
         showEditor (scale);
 
-        bar().showMenu();
-        ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() != nullptr; }));
-        // The item's text, right of the tick's column.
-        auto* initItem = findMenuWindow()->getChildComponent (1);
-        const auto item = initItem->getScreenBounds();
-        const auto menuShot = screenshot (item.withTrimmedLeft (item.getHeight() * 3 / 2).withWidth (item.getWidth() / 3));
-        const int menuText = firstLineHeight (inkRows (menuShot, menuShot.getBounds(), 150));
-        photograph ("ORVANE_BAR_SCALE_SHOTS", "menu-" + juce::String (scale) + ".png", findMenuWindow()->getScreenBounds().expanded (4));
-        juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() == nullptr; }));
+        // The menu is measured while it stays open: on a slow, loaded machine
+        // the window manager can take it down while the screen is read, and
+        // then it is opened and measured again.
+        int menuText = 0;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            bar().showMenu();
+            ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() != nullptr; }));
+            juce::Component::SafePointer<juce::Component> menu (findMenuWindow());
+            // The item's text, right of the tick's column.
+            const auto item = menu->getChildComponent (1)->getScreenBounds();
+            const auto menuArea = menu->getScreenBounds();
+            const auto menuShot = screenshot (item.withTrimmedLeft (item.getHeight() * 3 / 2).withWidth (item.getWidth() / 3));
+            const bool stayedOpen = menu != nullptr;
+            if (stayedOpen)
+            {
+                menuText = firstLineHeight (inkRows (menuShot, menuShot.getBounds(), 150));
+                photograph ("ORVANE_BAR_SCALE_SHOTS", "menu-" + juce::String (scale) + ".png", menuArea.expanded (4));
+            }
+            juce::PopupMenu::dismissAllActiveMenus();
+            ASSERT_TRUE (pumpUntil ([&] { return findMenuWindow() == nullptr; }));
+            if (stayedOpen)
+                break;
+        }
 
         bar().showSaveDialog();
         ASSERT_TRUE (waitForDialog ("Save Preset"));
