@@ -63,7 +63,8 @@ set(ORVANE_SOURCES
   editor/ChipParts.cpp
   editor/SidechainChip.cpp
   editor/LinkChip.cpp
-  editor/ControlInput.cpp)
+  editor/ControlInput.cpp
+  editor/OnOffControl.cpp)
 list(TRANSFORM ORVANE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 target_sources(OrvaneCorlith PRIVATE ${ORVANE_SOURCES})
 target_include_directories(OrvaneCorlith PUBLIC ${PROJECT_SOURCE_DIR})
