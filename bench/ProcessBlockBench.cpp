@@ -174,7 +174,8 @@ void prepareWithPeerSettings (OrvaneCorlithAudioProcessor& processor, double rat
 /** Feeds audio[from, to) through processBlock in whole blocks; `collect`
     brackets each call (callgrind's toggle, or nothing). */
 template <typename Collect>
-void feed (OrvaneCorlithAudioProcessor& processor, const juce::AudioBuffer<float>& audio, int from, int to, int blockSize, Collect&& collect)
+void feed (OrvaneCorlithAudioProcessor& processor, const juce::AudioBuffer<float>& audio, int from, int to, int blockSize,
+           Collect&& collect)
 {
     juce::AudioBuffer<float> block (4, blockSize); // main pair and a silent side-chain pair
     block.clear();
@@ -233,7 +234,8 @@ int timeMaterial (const juce::File& file, int blockSize)
             prepareWithPeerSettings (processor, rate, blockSize, fourLanes != 0);
             const auto started = std::chrono::steady_clock::now();
             feed (processor, audio, 0, audio.getNumSamples(), blockSize, [] {});
-            best[fourLanes] = std::min (best[fourLanes], std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
+            best[fourLanes] =
+                std::min (best[fourLanes], std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
         }
     const double seconds = audio.getNumSamples() / rate;
     std::printf (
