@@ -117,6 +117,24 @@ void HalfBandOversampler::reset() noexcept
     oversampled.clear();
 }
 
+namespace
+{
+/** The outputs from `from` on, four at a time and then one by one. Out of
+    line: inlined, its set-up would run on every block, even one the widest
+    lanes finished. */
+template <typename Job>
+[[gnu::noinline]] void runOnNarrowLanes (const float* taps4, const float* taps, int numPairs, const Job& job, int from) noexcept
+{
+#if ORVANE_FOUR_LANES
+    from = halfband::run<vec::Four> (from, taps4, numPairs, job);
+#else
+    juce::ignoreUnused (taps4);
+#endif
+    if (from < job.n)
+        halfband::run<vec::Float1> (from, taps, numPairs, job);
+}
+} // namespace
+
 template <typename Job> void HalfBandOversampler::runOnEveryWidth (const Filter& f, const Job& job) const noexcept
 {
     // Every width sums in the same order, so the result does not depend on
@@ -126,10 +144,8 @@ template <typename Job> void HalfBandOversampler::runOnEveryWidth (const Filter&
     if (cpuHasAvx2 && !fourLanesOnly)
         i = avx2::halfBand (i, f.taps8.data(), f.numPairs, job);
 #endif
-#if ORVANE_FOUR_LANES
-    i = halfband::run<vec::Four> (i, f.taps4.data(), f.numPairs, job);
-#endif
-    halfband::run<vec::Float1> (i, f.taps.data(), f.numPairs, job);
+    if (i < job.n)
+        runOnNarrowLanes (f.taps4.data(), f.taps.data(), f.numPairs, job, i);
 }
 
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& input) noexcept
