@@ -139,10 +139,11 @@ template <typename Vec, typename Run> inline int withPairCount (int numPairs, Ru
     return run (numPairs);
 }
 
-/** The up job's outputs from `first` on, Vec::width at a time; returns where
-    it stopped. A window place is written before the filter reads it: output
-    i reads no further than window[history + i + width - 1]. */
-template <typename Vec> inline int run (int first, const float* splatTaps, int numPairs, const UpJob& job) noexcept
+/** One channel's up job from output `first` on, Vec::width at a time;
+    returns where it stopped. A window place is written before the filter
+    reads it: output i reads no further than window[history + i + width - 1]. */
+template <typename Vec, typename PairCount>
+inline int runChannel (int first, const float* splatTaps, PairCount numPairs, const UpJob& job) noexcept
 {
     constexpr int w = Vec::width;
     const int stop = first + (job.n - first) / w * w;
@@ -155,19 +156,15 @@ template <typename Vec> inline int run (int first, const float* splatTaps, int n
     const auto centre = Vec::splat (job.centre);
     const float* odd = current - job.oddLag;
     float* out = job.out;
-    return withPairCount<Vec> (numPairs,
-                               [&] (auto pairs)
-                               {
-                                   return symmetricFir<Vec> (
-                                       first, splatTaps, pairs, job.window, stop,
-                                       [&] (int i, typename Vec::V even)
-                                       { Vec::storeInterleaved (out + 2 * i, even, Vec::mul (Vec::load (odd + i), centre)); });
-                               });
+    return symmetricFir<Vec> (first, splatTaps, numPairs, job.window, stop,
+                              [&] (int i, typename Vec::V even)
+                              { Vec::storeInterleaved (out + 2 * i, even, Vec::mul (Vec::load (odd + i), centre)); });
 }
 
-/** The down job's outputs from `first` on, Vec::width at a time; returns
-    where it stopped. */
-template <typename Vec> inline int run (int first, const float* splatTaps, int numPairs, const DownJob& job) noexcept
+/** One channel's down job from output `first` on, Vec::width at a time;
+    returns where it stopped. */
+template <typename Vec, typename PairCount>
+inline int runChannel (int first, const float* splatTaps, PairCount numPairs, const DownJob& job) noexcept
 {
     constexpr int w = Vec::width;
     const int stop = first + (job.n - first) / w * w;
@@ -185,13 +182,23 @@ template <typename Vec> inline int run (int first, const float* splatTaps, int n
     const auto centre = Vec::splat (job.centre);
     const float* delayed = oddCurrent - job.oddDelay;
     float* y = job.y;
+    return symmetricFir<Vec> (first, splatTaps, numPairs, job.evenWindow, stop,
+                              [&] (int i, typename Vec::V filtered)
+                              { Vec::store (y + i, Vec::add (filtered, Vec::mul (Vec::load (delayed + i), centre))); });
+}
+
+/** Every channel's job (UpJob or DownJob, all of one length) from output
+    `first` on; returns where they stopped. */
+template <typename Vec, typename Job>
+inline int run (int first, const float* splatTaps, int numPairs, const Job* jobs, int channels) noexcept
+{
     return withPairCount<Vec> (numPairs,
                                [&] (auto pairs)
                                {
-                                   return symmetricFir<Vec> (
-                                       first, splatTaps, pairs, job.evenWindow, stop,
-                                       [&] (int i, typename Vec::V filtered)
-                                       { Vec::store (y + i, Vec::add (filtered, Vec::mul (Vec::load (delayed + i), centre))); });
+                                   int stop = first;
+                                   for (int c = 0; c < channels; ++c)
+                                       stop = runChannel<Vec> (first, splatTaps, pairs, jobs[c]);
+                                   return stop;
                                });
 }
 
@@ -200,9 +207,9 @@ template <typename Vec> inline int run (int first, const float* splatTaps, int n
 #if ORVANE_HAS_AVX2_PATHS
 namespace orvane::avx2
 {
-/** A channel's job eight outputs at a time, built for AVX2 in
-    Avx2Paths.cpp, from output `first` on; returns where it stopped. */
-int halfBand (int first, const float* taps8, int numPairs, const halfband::UpJob& job) noexcept;
-int halfBand (int first, const float* taps8, int numPairs, const halfband::DownJob& job) noexcept;
+/** Every channel's job eight outputs at a time, built for AVX2 in
+    Avx2Paths.cpp, from output `first` on; returns where they stopped. */
+int halfBand (int first, const float* taps8, int numPairs, const halfband::UpJob* jobs, int channels) noexcept;
+int halfBand (int first, const float* taps8, int numPairs, const halfband::DownJob* jobs, int channels) noexcept;
 } // namespace orvane::avx2
 #endif

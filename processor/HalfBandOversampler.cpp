@@ -123,42 +123,44 @@ namespace
     line: inlined, its set-up would run on every block, even one the widest
     lanes finished. */
 template <typename Job>
-[[gnu::noinline]] void runOnNarrowLanes (const float* taps4, const float* taps, int numPairs, const Job& job, int from) noexcept
+[[gnu::noinline]] void runOnNarrowLanes (const float* taps4, const float* taps, int numPairs, const Job* jobs, int channels, int from,
+                                         int n) noexcept
 {
 #if ORVANE_FOUR_LANES
-    from = halfband::run<vec::Four> (from, taps4, numPairs, job);
+    from = halfband::run<vec::Four> (from, taps4, numPairs, jobs, channels);
 #else
     juce::ignoreUnused (taps4);
 #endif
-    if (from < job.n)
-        halfband::run<vec::Float1> (from, taps, numPairs, job);
+    if (from < n)
+        halfband::run<vec::Float1> (from, taps, numPairs, jobs, channels);
 }
 } // namespace
 
-template <typename Job> void HalfBandOversampler::runOnEveryWidth (const Filter& f, const Job& job) const noexcept
+template <typename Job> void HalfBandOversampler::runOnEveryWidth (const Filter& f, const Job* jobs, int channels, int n) const noexcept
 {
     // Every width sums in the same order, so the result does not depend on
     // where a block ends.
+    if (channels == 0)
+        return;
     int i = 0;
 #if ORVANE_HAS_AVX2_PATHS
     if (cpuHasAvx2 && !fourLanesOnly)
-        i = avx2::halfBand (i, f.taps8.data(), f.numPairs, job);
+        i = avx2::halfBand (i, f.taps8.data(), f.numPairs, jobs, channels);
 #endif
-    if (i < job.n)
-        runOnNarrowLanes (f.taps4.data(), f.taps.data(), f.numPairs, job, i);
+    if (i < n)
+        runOnNarrowLanes (f.taps4.data(), f.taps.data(), f.numPairs, jobs, channels, i, n);
 }
 
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& input) noexcept
 {
     const int n = (int) input.getNumSamples();
     const int channels = (int) juce::jmin<size_t> (2, input.getNumChannels());
+    halfband::UpJob jobs[2];
     for (int c = 0; c < channels; ++c)
-    {
-        auto& line = upLine[c];
-        runOnEveryWidth (up, halfband::UpJob{ input.getChannelPointer ((size_t) c), line.window(), oversampled.getWritePointer (c), n,
-                                              up.oddLag, up.centre });
-        line.advance (n);
-    }
+        jobs[c] = { input.getChannelPointer ((size_t) c), upLine[c].window(), oversampled.getWritePointer (c), n, up.oddLag, up.centre };
+    runOnEveryWidth (up, jobs, channels, n);
+    for (int c = 0; c < channels; ++c)
+        upLine[c].advance (n);
     return juce::dsp::AudioBlock<float> (oversampled).getSubBlock (0, (size_t) (2 * n));
 }
 
@@ -166,13 +168,19 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
 {
     const int n = (int) output.getNumSamples();
     const int channels = (int) juce::jmin<size_t> (2, output.getNumChannels());
+    halfband::DownJob jobs[2];
     for (int c = 0; c < channels; ++c)
     {
         auto &even = downEven[c], &odd = downOdd[c];
-        runOnEveryWidth (down, halfband::DownJob{ oversampled.getReadPointer (c), even.window(), odd.current(),
-                                                  output.getChannelPointer ((size_t) c), n, odd.history, down.centre });
-        even.advance (n);
-        odd.advance (n);
+        jobs[c] = {
+            oversampled.getReadPointer (c), even.window(), odd.current(), output.getChannelPointer ((size_t) c), n, odd.history, down.centre
+        };
+    }
+    runOnEveryWidth (down, jobs, channels, n);
+    for (int c = 0; c < channels; ++c)
+    {
+        downEven[c].advance (n);
+        downOdd[c].advance (n);
     }
 }
 

@@ -78,9 +78,10 @@ private:
         void advance (int blockLength) noexcept;
     };
 
-    /** The job on every width the processor allows, widest first, each
-        taking the outputs the wider one left. */
-    template <typename Job> void runOnEveryWidth (const Filter& f, const Job& job) const noexcept;
+    /** Every channel's job (halfband::UpJob or DownJob, n outputs each) on
+        every width the processor allows, widest first, each taking the
+        outputs the wider one left. */
+    template <typename Job> void runOnEveryWidth (const Filter& f, const Job* jobs, int channels, int n) const noexcept;
 
     Filter up, down;
     Line upLine[2], downEven[2], downOdd[2];
