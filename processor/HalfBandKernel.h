@@ -73,14 +73,31 @@ template <typename Step> inline void forEvenPairs (int numPairs, Step&& step) no
 /** `groups` vectors of outputs from src on: each output is the sum over tap
     pairs p of taps[p] * (src[p] + src[last - p]), last = 2 numPairs - 1, the
     even and odd pairs summed apart and added at the end. The vectors share
-    each tap's load. PairCount is an int or a std::integral_constant. */
-template <typename Vec, int groups, typename PairCount>
+    each tap's load. PairCount is an int or a std::integral_constant.
+
+    Without shareLoads, four vectors each read their window through a
+    pointer the compiler cannot relate to the others'. With the 20 pairs of
+    the downsampler at eight lanes, GCC otherwise loads each place the
+    vectors share once and keeps them all, far more than there are
+    registers, spilling them to the stack (measured: 30 instructions per
+    stereo frame against 25); with the 30 pairs of the upsampler it keeps
+    fewer, and sharing them saves instructions (32 against 35). */
+template <typename Vec, int groups, bool shareLoads, typename PairCount>
 inline void symmetricFirSums (const float* splatTaps, PairCount numPairs, const float* src, typename Vec::V (&sums)[groups]) noexcept
 {
     constexpr int w = Vec::width;
     const int last = 2 * numPairs - 1;
     auto tap = [splatTaps] (int p) { return Vec::loadAligned (splatTaps + w * p); };
     auto pairAt = [last] (const float* from, int p) { return Vec::add (Vec::load (from + p), Vec::load (from + last - p)); };
+    const float* from[groups];
+    for (int g = 0; g < groups; ++g)
+    {
+        from[g] = src + g * w;
+#if defined(__GNUC__)
+        if constexpr (!shareLoads && groups > 2)
+            asm("" : "+r"(from[g]));
+#endif
+    }
     typename Vec::V a0[groups], a1[groups];
     for (int g = 0; g < groups; ++g)
         a0[g] = a1[g] = Vec::zero();
@@ -90,13 +107,13 @@ inline void symmetricFirSums (const float* splatTaps, PairCount numPairs, const 
                       const auto even = tap (p), odd = tap (p + 1);
                       for (int g = 0; g < groups; ++g)
                       {
-                          a0[g] = Vec::add (a0[g], Vec::mul (even, pairAt (src + g * w, p)));
-                          a1[g] = Vec::add (a1[g], Vec::mul (odd, pairAt (src + g * w, p + 1)));
+                          a0[g] = Vec::add (a0[g], Vec::mul (even, pairAt (from[g], p)));
+                          a1[g] = Vec::add (a1[g], Vec::mul (odd, pairAt (from[g], p + 1)));
                       }
                   });
     for (int p = numPairs / 2 * 2; p < numPairs; ++p)
         for (int g = 0; g < groups; ++g)
-            a0[g] = Vec::add (a0[g], Vec::mul (tap (p), pairAt (src + g * w, p)));
+            a0[g] = Vec::add (a0[g], Vec::mul (tap (p), pairAt (from[g], p)));
     for (int g = 0; g < groups; ++g)
         sums[g] = Vec::add (a0[g], a1[g]);
 }
@@ -104,7 +121,7 @@ inline void symmetricFirSums (const float* splatTaps, PairCount numPairs, const 
 /** The filter over window + i for outputs from `first` on, Vec::width at a
     time, handing each vector to finish (i, sums); returns where it stopped.
     `splatTaps` holds each tap of the first half Vec::width times. */
-template <typename Vec, typename PairCount, typename Finish>
+template <typename Vec, bool shareLoads, typename PairCount, typename Finish>
 inline int symmetricFir (int first, const float* splatTaps, PairCount numPairs, const float* window, int n, Finish&& finish) noexcept
 {
     constexpr int w = Vec::width;
@@ -115,14 +132,14 @@ inline int symmetricFir (int first, const float* splatTaps, PairCount numPairs, 
     for (; i + groups * w <= n; i += groups * w)
     {
         typename Vec::V sums[groups];
-        symmetricFirSums<Vec, groups> (splatTaps, numPairs, window + i, sums);
+        symmetricFirSums<Vec, groups, shareLoads> (splatTaps, numPairs, window + i, sums);
         for (int g = 0; g < groups; ++g)
             finish (i + g * w, sums[g]);
     }
     for (; i + w <= n; i += w)
     {
         typename Vec::V sums[1];
-        symmetricFirSums<Vec, 1> (splatTaps, numPairs, window + i, sums);
+        symmetricFirSums<Vec, 1, shareLoads> (splatTaps, numPairs, window + i, sums);
         finish (i, sums[0]);
     }
     return i;
@@ -156,9 +173,9 @@ inline int runChannel (int first, const float* splatTaps, PairCount numPairs, co
     const auto centre = Vec::splat (job.centre);
     const float* odd = current - job.oddLag;
     float* out = job.out;
-    return symmetricFir<Vec> (first, splatTaps, numPairs, job.window, stop,
-                              [&] (int i, typename Vec::V even)
-                              { Vec::storeInterleaved (out + 2 * i, even, Vec::mul (Vec::load (odd + i), centre)); });
+    return symmetricFir<Vec, true> (first, splatTaps, numPairs, job.window, stop,
+                                    [&] (int i, typename Vec::V even)
+                                    { Vec::storeInterleaved (out + 2 * i, even, Vec::mul (Vec::load (odd + i), centre)); });
 }
 
 /** One channel's down job from output `first` on, Vec::width at a time;
@@ -182,9 +199,9 @@ inline int runChannel (int first, const float* splatTaps, PairCount numPairs, co
     const auto centre = Vec::splat (job.centre);
     const float* delayed = oddCurrent - job.oddDelay;
     float* y = job.y;
-    return symmetricFir<Vec> (first, splatTaps, numPairs, job.evenWindow, stop,
-                              [&] (int i, typename Vec::V filtered)
-                              { Vec::store (y + i, Vec::add (filtered, Vec::mul (Vec::load (delayed + i), centre))); });
+    return symmetricFir<Vec, false> (first, splatTaps, numPairs, job.evenWindow, stop,
+                                     [&] (int i, typename Vec::V filtered)
+                                     { Vec::store (y + i, Vec::add (filtered, Vec::mul (Vec::load (delayed + i), centre))); });
 }
 
 /** Every channel's job (UpJob or DownJob, all of one length) from output
