@@ -146,13 +146,19 @@ inline int symmetricFir (int first, const float* splatTaps, PairCount numPairs, 
 }
 
 /** Calls run (pairs) with the pair count as a constant where it is one of
-    the unit's two filters, as a plain int otherwise. */
+    the unit's two filters on eight lanes, as a plain int otherwise. At four
+    lanes the written-out dot products take fewer instructions but more time
+    (measured over the peer recording: 0.178 s against 0.168 s for the loop),
+    so the loop stays there. */
 template <typename Vec, typename Run> inline int withPairCount (int numPairs, Run&& run) noexcept
 {
-    if (numPairs == upsamplerPairs)
-        return run (std::integral_constant<int, upsamplerPairs>{});
-    if (numPairs == downsamplerPairs)
-        return run (std::integral_constant<int, downsamplerPairs>{});
+    if constexpr (Vec::width >= 8)
+    {
+        if (numPairs == upsamplerPairs)
+            return run (std::integral_constant<int, upsamplerPairs>{});
+        if (numPairs == downsamplerPairs)
+            return run (std::integral_constant<int, downsamplerPairs>{});
+    }
     return run (numPairs);
 }
 
