@@ -17,9 +17,7 @@ void editorIdle (benchmark::State& state)
     OrvaneCorlithAudioProcessor processor;
     for (auto _ : state)
     {
-        const auto percent = editorbench::Schedule (processor, { 0.67f, 1.0f }).run();
-        state.counters["cpu_percent_at_0.67"] = percent[0];
-        state.counters["cpu_percent_at_1.0"] = percent[1];
+        editorbench::runAndReport (state, processor, { 0.67f, 1.0f });
     }
 }
 BENCHMARK (editorIdle)->Iterations (1)->Unit (benchmark::kSecond);

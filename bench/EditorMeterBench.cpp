@@ -29,10 +29,7 @@ void editorNeedlesMoving (benchmark::State& state)
     OrvaneCorlithAudioProcessor processor;
     for (auto _ : state)
     {
-        const auto percent = editorbench::Schedule (processor, { 0.67f, 1.0f, 1.15f }, swingNeedles).run();
-        state.counters["cpu_percent_at_0.67"] = percent[0];
-        state.counters["cpu_percent_at_1.0"] = percent[1];
-        state.counters["cpu_percent_at_1.15"] = percent[2];
+        editorbench::runAndReport (state, processor, { 0.67f, 1.0f, 1.15f }, swingNeedles);
     }
 }
 BENCHMARK (editorNeedlesMoving)->Iterations (1)->Unit (benchmark::kSecond);

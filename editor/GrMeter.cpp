@@ -3,6 +3,8 @@
 #include "editor/Panel.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -19,6 +21,9 @@ constexpr float sweptStepDegrees = 3.0f;
 // Half the shadow's width, its anti-aliased edge and the rounding of a
 // scaled repaint rectangle, with room to spare.
 constexpr float sweptMargin = 2.0f;
+// What one more band of the repainted region costs to paint and hand to the
+// window system, in pixels' worth of painting.
+constexpr int pixelsPerBand = 150;
 } // namespace
 
 GrMeter::GrMeter (const orvane::ScaledImage& panelImage, const orvane::ScaledImage& glassImage, juce::Rectangle<float> panelFace)
@@ -38,8 +43,11 @@ void GrMeter::advance (double seconds)
     const float angle = needleAngle();
     if (std::abs (angle - requestedAngle) > visibleDegrees)
     {
-        for (const auto& area : sweptArea (requestedAngle, angle))
-            repaint (area);
+        // Repainted in the window's own pixels: in the meter's units, boxes
+        // that only touch overlap once scaled and rounded outwards.
+        auto& window = *getTopLevelComponent();
+        for (const auto& area : sweptPixels (requestedAngle, angle, window))
+            window.repaint (area);
         requestedAngle = angle;
     }
 }
@@ -81,6 +89,48 @@ juce::RectangleList<int> GrMeter::sweptArea (float fromDegrees, float toDegrees)
         }
     }
     return area;
+}
+
+juce::RectangleList<int> GrMeter::sweptPixels (float fromDegrees, float toDegrees, const juce::Component& window) const
+{
+    std::vector<juce::Rectangle<int>> boxes;
+    juce::Rectangle<int> all;
+    for (const auto& box : sweptArea (fromDegrees, toDegrees))
+    {
+        const auto pixels = window.getLocalArea (this, box.toFloat()).getSmallestIntegerContainer();
+        boxes.push_back (pixels);
+        all = all.isEmpty() ? pixels : all.getUnion (pixels);
+    }
+
+    // Bands of whole rows, each as wide as the boxes it crosses; as many as
+    // pay for themselves (a slanted needle's strip wants several, an upright
+    // one a single band).
+    juce::RectangleList<int> best;
+    long bestCost = std::numeric_limits<long>::max();
+    for (int n : { 1, 2, 3, 4, 6, 8 })
+    {
+        juce::RectangleList<int> bands;
+        long cost = 0;
+        for (int b = 0; b < n; ++b)
+        {
+            const int top = all.getY() + all.getHeight() * b / n, bottom = all.getY() + all.getHeight() * (b + 1) / n;
+            juce::Rectangle<int> band;
+            for (const auto& box : boxes)
+                if (box.getY() < bottom && box.getBottom() > top)
+                    band = band.isEmpty() ? box : band.getUnion (box);
+            band = band.getIntersection ({ all.getX(), top, all.getWidth(), bottom - top });
+            if (band.isEmpty())
+                continue;
+            bands.addWithoutMerging (band);
+            cost += (long) band.getWidth() * band.getHeight() + pixelsPerBand;
+        }
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            best.swapWith (bands);
+        }
+    }
+    return best;
 }
 
 juce::Point<float> GrMeter::pivot() const { return offset + juce::Point<float> (Panel::needlePivot[0], Panel::needlePivot[1]); }

@@ -35,6 +35,12 @@ public:
         this component's coordinates, as a few boxes inside the window. */
     juce::RectangleList<int> sweptArea (float fromDegrees, float toDegrees) const;
 
+    /** The same region in whole pixels of `window` (an ancestor without a
+        transform of its own, whose units are the screen's pixels): a few
+        bands of rows that do not overlap, so the window repaints them as
+        they are instead of cutting overlapping boxes into many pieces. */
+    juce::RectangleList<int> sweptPixels (float fromDegrees, float toDegrees, const juce::Component& window) const;
+
 private:
     /** The inside of the meter window, where the needle shows. */
     juce::Rectangle<float> window() const;
