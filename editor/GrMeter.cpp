@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -24,6 +25,34 @@ constexpr float sweptMargin = 2.0f;
 // What one more band of the repainted region costs to paint and hand to the
 // window system, in pixels' worth of painting.
 constexpr int pixelsPerBand = 150;
+
+/** The transform from the current units to the device's pixels, when the
+    context is JUCE's software renderer, which keeps it to itself. */
+struct SoftwareRendererTransform : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static std::optional<juce::AffineTransform> of (juce::Graphics& g)
+    {
+        auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+        if (renderer == nullptr)
+            return std::nullopt;
+        constexpr auto stack = &SoftwareRendererTransform::stack;
+        return (renderer->*stack)->transform.getTransform();
+    }
+};
+
+/** Whether a transform only scales and moves, so whole device pixels stay whole. */
+bool keepsPixelsUpright (const juce::AffineTransform& t) { return t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat00 > 0.0f && t.mat11 > 0.0f; }
+
+/** Draws an image of device pixels with its top-left corner at a device pixel:
+    a plain copy, as the renderer copies whenever nothing is left to resample. */
+void drawDevicePixels (juce::Graphics& g, const juce::AffineTransform& toDevice, const juce::Image& image, juce::Point<int> at)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (toDevice.inverted());
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, at.x, at.y);
+}
 } // namespace
 
 GrMeter::GrMeter (const orvane::ScaledImage& panelImage, const orvane::ScaledImage& glassImage, juce::Rectangle<float> panelFace)
@@ -143,18 +172,73 @@ juce::Point<float> GrMeter::tip() const
 
 void GrMeter::paint (juce::Graphics& g)
 {
+    const auto toDevice = SoftwareRendererTransform::of (g);
+    if (!toDevice.has_value() || !keepsPixelsUpright (*toDevice))
+    {
+        paintDirect (g);
+        return;
+    }
+    // The window paints into an image of the region it repaints, so the
+    // whole pixels of the translation change from frame to frame.
+    const juce::Point<float> whole (std::round (toDevice->getTranslationX()), std::round (toDevice->getTranslationY()));
+    const auto& l = layersFor (toDevice->translated (-whole.x, -whole.y));
+    const auto at = l.pixels.getPosition() + whole.toInt();
+    drawDevicePixels (g, *toDevice, l.under, at);
+    paintNeedle (g);
+    drawDevicePixels (g, *toDevice, l.over, at);
+}
+
+void GrMeter::paintDirect (juce::Graphics& g) const
+{
+    paintPanel (g);
+    paintNeedle (g);
+    paintGlass (g);
+}
+
+const GrMeter::Layers& GrMeter::layersFor (const juce::AffineTransform& withinAPixel)
+{
+    // Rounding in the renderer's transforms moves the fraction by far less
+    // than the 1/256 of a pixel its resampling resolves.
+    const auto same = [] (float a, float b) { return std::abs (a - b) < 1.0e-4f; };
+    const auto& t = layers.withinAPixel;
+    if (layers.under.isValid() && same (t.mat00, withinAPixel.mat00) && same (t.mat11, withinAPixel.mat11) &&
+        same (t.mat02, withinAPixel.mat02) && same (t.mat12, withinAPixel.mat12))
+        return layers;
+
+    layers.withinAPixel = withinAPixel;
+    layers.pixels = getLocalBounds().toFloat().transformedBy (withinAPixel).getSmallestIntegerContainer();
+    const auto toLayer = withinAPixel.translated ((float) -layers.pixels.getX(), (float) -layers.pixels.getY());
+    const auto make = [&] (auto paintLayer)
+    {
+        // ARGB as the window's own image, so the resampled values are the same ones.
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, layers.pixels.getWidth()), juce::jmax (1, layers.pixels.getHeight()), true);
+        juce::Graphics g (image);
+        g.addTransform (toLayer);
+        paintLayer (g);
+        return image;
+    };
+    layers.under = make ([this] (juce::Graphics& g) { paintPanel (g); });
+    layers.over = make ([this] (juce::Graphics& g) { paintGlass (g); });
+    return layers;
+}
+
+void GrMeter::paintPanel (juce::Graphics& g) const
+{
     // The faceplate's own panel under these bounds, through the same transform, so the pixels match.
     panel.drawInto (g, { (float) -getX(), (float) -getY(), Panel::width, Panel::height });
-    {
-        // Only the needle's upper part shows, inside the window.
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (window().getSmallestIntegerContainer());
-
-        const auto p = pivot(), t = tip();
-        g.setColour (juce::Colours::black.withAlpha (0.4f));
-        g.drawLine ({ p + shadowOffset, t + shadowOffset }, shadowThickness);
-        g.setColour (needleColour);
-        g.drawLine ({ p, t }, needleThickness);
-    }
-    glass.drawInto (g, { offset.x, offset.y, Panel::face[0][2], Panel::face[0][3] });
 }
+
+void GrMeter::paintNeedle (juce::Graphics& g) const
+{
+    // Only the needle's upper part shows, inside the window.
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (window().getSmallestIntegerContainer());
+
+    const auto p = pivot(), t = tip();
+    g.setColour (juce::Colours::black.withAlpha (0.4f));
+    g.drawLine ({ p + shadowOffset, t + shadowOffset }, shadowThickness);
+    g.setColour (needleColour);
+    g.drawLine ({ p, t }, needleThickness);
+}
+
+void GrMeter::paintGlass (juce::Graphics& g) const { glass.drawInto (g, { offset.x, offset.y, Panel::face[0][2], Panel::face[0][3] }); }
