@@ -118,8 +118,12 @@ private:
             {
                 stopTimer();
                 juce::MessageManager::getInstance()->stopDispatchLoop();
+                return;
             }
         }
+        // Woken again only when the phase ends, so the schedule adds next to
+        // nothing to what it measures.
+        startTimer (editor == nullptr ? 100 : juce::jmax (1, (int) std::ceil (phaseEnds - juce::Time::getMillisecondCounterHiRes())));
     }
 
     double updateCount() const

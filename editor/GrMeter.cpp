@@ -44,14 +44,19 @@ struct SoftwareRendererTransform : juce::LowLevelGraphicsSoftwareRenderer
 bool keepsPixelsUpright (const juce::AffineTransform& t) { return t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat00 > 0.0f && t.mat11 > 0.0f; }
 
 /** Draws an image of device pixels with its top-left corner at a device pixel:
-    a plain copy, as the renderer copies whenever nothing is left to resample. */
+    a plain copy, as the renderer copies whenever nothing is left to resample.
+    Only the part under the clip is handed over: the renderer clips the whole
+    image it is given, row by row. */
 void drawDevicePixels (juce::Graphics& g, const juce::AffineTransform& toDevice, const juce::Image& image, juce::Point<int> at)
 {
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (toDevice.inverted());
+    const auto part = g.getClipBounds().getIntersection (image.getBounds() + at);
+    if (part.isEmpty())
+        return;
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageAt (image, at.x, at.y);
+    g.drawImageAt (image.getClippedImage (part - at), part.getX(), part.getY());
 }
 } // namespace
 
