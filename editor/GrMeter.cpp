@@ -19,9 +19,10 @@ constexpr float visibleDegrees = 0.002f;
 // and at most this many degrees wide, so a slow needle repaints a thin strip.
 constexpr int sweptBands = 8;
 constexpr float sweptStepDegrees = 3.0f;
-// Half the shadow's width, its anti-aliased edge and the rounding of a
-// scaled repaint rectangle, with room to spare.
-constexpr float sweptMargin = 2.0f;
+// Half the shadow's width, with room to spare: the region is rounded out to
+// whole window pixels afterwards, which takes in every pixel the
+// anti-aliased edges touch.
+constexpr float sweptMargin = 1.0f;
 // What one more band of the repainted region costs to paint and hand to the
 // window system, in pixels' worth of painting.
 constexpr int pixelsPerBand = 150;

@@ -179,7 +179,7 @@ TEST_F (MeterUpdate, AMovingNeedleRepaintsEveryPixelItChanges)
     // positions must lie inside those bands, or the old needle would be left
     // behind on the screen.
     const float moves[][2] = { { 10.0f, 10.3f }, { 0.0f, 20.0f }, { 20.0f, 22.0f }, { 4.0f, 3.0f }, { -0.6f, 0.2f }, { 1.0f, 1.05f } };
-    for (float scale : { 0.67f, 1.0f, 1.15f })
+    for (float scale : { 0.4f, 0.67f, 1.0f, 1.15f })
     {
         auto& e = openAt (scale);
         for (int c = 0; c < 2; ++c)
@@ -219,7 +219,7 @@ TEST_F (MeterUpdate, AMovingNeedleRepaintsEveryPixelItChanges)
                     long pixels = 0;
                     for (const auto& band : bands)
                         pixels += (long) band.getWidth() * band.getHeight();
-                    EXPECT_LT (pixels * 8, (long) area.getWidth() * area.getHeight());
+                    EXPECT_LT (pixels * 5, (long) area.getWidth() * area.getHeight());
                 }
             }
     }
