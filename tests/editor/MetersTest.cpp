@@ -1,6 +1,7 @@
 // The needles' spring and calibration, and the 16 ms update that drives the
 // needles and the LEDs from the processor.
 #include "editor/NeedleSpring.h"
+#include "tests/editor/BarRig.h"
 #include "tests/editor/EditorRig.h"
 
 using editortest::WithEditor;
@@ -142,6 +143,26 @@ TEST_F (MeterUpdate, ClockGapsAndStepsBack)
     nowMs -= 1000.0; // the clock steps back: no motion
     editor->updateMeters (nowMs);
     EXPECT_EQ (editor->getMeter (0).getSpring().position, before);
+}
+
+TEST_F (MeterUpdate, InARealWindowTheNeedlesFollowTheReadings)
+{
+    // Nothing calls the update here but the window: the display's frames
+    // (or the timer until they come) must move the needles on their own.
+    auto& e = openAt (1.0f);
+    e.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    e.setVisible (true);
+    const int before = e.getMeterUpdateCount();
+    setReadings (12.0f);
+    const auto settled = [&]
+    {
+        processor.meterSerial.fetch_add (1); // audio keeps running
+        const auto& spring = e.getMeter (0).getSpring();
+        return std::abs (spring.position - 12.0f) < 0.2f && std::abs (spring.velocity) < 0.5f;
+    };
+    EXPECT_TRUE (bartest::pumpUntil (settled, 5000)) << "needle at " << e.getMeter (0).getSpring().position << " dB";
+    EXPECT_NEAR (e.getMeter (1).getSpring().position, 6.0f, 0.2f);
+    EXPECT_GT (e.getMeterUpdateCount() - before, 10);
 }
 
 TEST_F (MeterUpdate, OpeningMovesNoNeedleButSetsTargetsAndLeds)
