@@ -128,11 +128,17 @@ juce::RectangleList<int> GrMeter::sweptArea (float fromDegrees, float toDegrees)
 
 juce::RectangleList<int> GrMeter::sweptPixels (float fromDegrees, float toDegrees, const juce::Component& window) const
 {
+    // The way to the window's units, found once rather than for every box.
+    const auto origin = window.getLocalPoint (this, juce::Point<float>()),
+               xUnit = window.getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)),
+               yUnit = window.getLocalPoint (this, juce::Point<float> (0.0f, 1.0f));
+    const auto toWindow = juce::AffineTransform::fromTargetPoints (juce::Point<float>(), origin, juce::Point<float> (1.0f, 0.0f), xUnit,
+                                                                   juce::Point<float> (0.0f, 1.0f), yUnit);
     std::vector<juce::Rectangle<int>> boxes;
     juce::Rectangle<int> all;
     for (const auto& box : sweptArea (fromDegrees, toDegrees))
     {
-        const auto pixels = window.getLocalArea (this, box.toFloat()).getSmallestIntegerContainer();
+        const auto pixels = box.toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
         boxes.push_back (pixels);
         all = all.isEmpty() ? pixels : all.getUnion (pixels);
     }
@@ -214,17 +220,18 @@ const GrMeter::Layers& GrMeter::layersFor (const juce::AffineTransform& withinAP
     layers.withinAPixel = withinAPixel;
     layers.pixels = getLocalBounds().toFloat().transformedBy (withinAPixel).getSmallestIntegerContainer();
     const auto toLayer = withinAPixel.translated ((float) -layers.pixels.getX(), (float) -layers.pixels.getY());
-    const auto make = [&] (auto paintLayer)
+    const auto make = [&] (juce::Image::PixelFormat format, auto paintLayer)
     {
-        // ARGB as the window's own image, so the resampled values are the same ones.
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, layers.pixels.getWidth()), juce::jmax (1, layers.pixels.getHeight()), true);
+        // The panel is opaque, so its layer is plain RGB, which the window
+        // takes as a straight copy; the resampled values are the same.
+        juce::Image image (format, juce::jmax (1, layers.pixels.getWidth()), juce::jmax (1, layers.pixels.getHeight()), true);
         juce::Graphics g (image);
         g.addTransform (toLayer);
         paintLayer (g);
         return image;
     };
-    layers.under = make ([this] (juce::Graphics& g) { paintPanel (g); });
-    layers.over = make ([this] (juce::Graphics& g) { paintGlass (g); });
+    layers.under = make (juce::Image::RGB, [this] (juce::Graphics& g) { paintPanel (g); });
+    layers.over = make (juce::Image::ARGB, [this] (juce::Graphics& g) { paintGlass (g); });
     return layers;
 }
 
