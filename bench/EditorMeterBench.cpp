@@ -1,8 +1,9 @@
 // What the open editor costs while both needles swing: readings that rise
 // and fall between 1 and 15 dB (about one swing a second, the two channels
 // out of step) arrive every 10 ms as from running audio, so the needles
-// never rest. Reports the process's CPU use as a share of one core at the
-// default, full and largest sizes.
+// never rest. Reports the process's CPU use less the feeding thread's (as a
+// host's audio thread would publish the readings anyway) as a share of one
+// core at the default, full and largest sizes, and the meter updates a second.
 #include "bench/EditorSchedule.h"
 #include "tests/support/TempHome.h"
 
