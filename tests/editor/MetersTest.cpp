@@ -1,8 +1,8 @@
 // The needles' spring and calibration, and the 16 ms update that drives the
 // needles and the LEDs from the processor.
 #include "editor/NeedleSpring.h"
-#include "tests/editor/BarRig.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/presets/bar/BarRig.h"
 
 using editortest::WithEditor;
 using orvane::NeedleSpring;
