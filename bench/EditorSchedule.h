@@ -3,7 +3,7 @@
 // Runs the real editor in a real window (under scripts/with-display) on the
 // real message loop and measures the process's CPU use while it does.
 
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <JuceHeader.h>
 

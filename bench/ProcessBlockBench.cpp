@@ -11,7 +11,7 @@
 //   orvane_dsp_bench --material FILE [block]
 //                                         CPU time over a recording on both lane
 //                                         widths, with the peer benchmark's settings
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
 

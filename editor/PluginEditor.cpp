@@ -3,7 +3,7 @@
 #include "editor/FontCompat.h"
 #include "editor/Panel.h"
 #include "presets/XmlReading.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <BinaryData.h>
 

@@ -4,7 +4,7 @@
 #include "presets/FolderOpener.h"
 #include "presets/PresetFile.h"
 #include "presets/XmlReading.h"
-#include "processor/ControlTables.h"
+#include "processor/dsp/ControlTables.h"
 
 #include <algorithm>
 #include <cmath>
