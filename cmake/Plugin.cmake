@@ -31,6 +31,7 @@ set(ORVANE_SOURCES
   processor/shell/ChannelGang.cpp
   processor/shell/HostReporter.cpp
   processor/shell/ProcessorState.cpp
+  processor/shell/HostCallbacks.cpp
   processor/dsp/Preparation.cpp
   processor/dsp/BlockPipeline.cpp
   processor/dsp/CompressorCore.cpp
@@ -52,6 +53,7 @@ set(ORVANE_SOURCES
   presets/PresetBarMenu.cpp
   presets/PresetBarDialogs.cpp
   editor/PluginEditor.cpp
+  editor/CreateEditor.cpp
   editor/FontCompat.cpp
   editor/ScaledImage.cpp
   editor/SteppedKnob.cpp

@@ -6,7 +6,6 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 
 namespace orvane
@@ -41,18 +40,8 @@ struct ChannelSettings
     bool limAuto = false, compAuto = false;
     bool compHighPass = false;
 
-    using RawRow = std::array<std::atomic<float>*, ParamIndex::count>;
-    /** One channel's raw control values, in the order of ParamIndex. */
+    /** One channel's plain control values, in the order of ParamIndex. */
     using Values = std::array<float, ParamIndex::count>;
-
-    /** Every control of the row, each read once. */
-    static Values load (const RawRow& raw) noexcept
-    {
-        Values v;
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = raw[i]->load (std::memory_order_relaxed);
-        return v;
-    }
 
     /** Choices 0-3 release with their fixed times; "a1" and "a2" bring the
         slow follower. A fixed choice holds the slow follower at 0 and never

@@ -5,7 +5,7 @@
 // running the steps sample by sample and channel by channel: each step only
 // depends on earlier steps of the same or earlier samples, and the stereo
 // link is the only place where the channels meet.
-#include "processor/shell/PluginProcessor.h"
+#include "processor/dsp/Engine.h"
 
 #include "processor/dsp/CoreSetup.h"
 #include "processor/dsp/MeterAccumulator.h"
@@ -210,8 +210,10 @@ inline float makeupWhileSwitching (float g, float s) noexcept { return s == 1.0f
 
 } // namespace
 
-void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain,
-                                               int chunkStart) noexcept
+namespace orvane
+{
+
+void Engine::processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept
 {
     if (exactMath)
         runCore<ExactMath> (block, sidechain, chunkStart);
@@ -227,21 +229,20 @@ void OrvaneCorlithAudioProcessor::processCore (juce::dsp::AudioBlock<float> bloc
 // (Not for Windows: see Avx2Paths.h.)
 __attribute__ ((target ("avx2"), flatten))
 #endif
-void OrvaneCorlithAudioProcessor::runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,
+void Engine::runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,
                                                   int chunkStart) noexcept
 {
     runCore<FastMath<LaneWidth::widest>> (block, sidechain, chunkStart);
 }
 
 template <typename Math>
-void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain,
-                                           int chunkStart) noexcept
+void Engine::runCore (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept
 {
     const int numCh = (int) juce::jmin<size_t> (2, block.getNumChannels());
     const int n = numCh > 0 ? (int) block.getNumSamples() : 0;
-    const bool link = stereoRaw->load (std::memory_order_relaxed) > 0.5f && numCh == 2;
-    const bool external = externalRaw->load (std::memory_order_relaxed) > 0.5f;
-    const bool powerOn = powerRaw->load (std::memory_order_relaxed) > 0.5f;
+    const bool link = controls.stereoLink && numCh == 2;
+    const bool external = controls.externalKey;
+    const bool powerOn = controls.power;
 
     powerMix.setTargetValue (powerOn ? 1.0f : 0.0f);
 
@@ -255,7 +256,7 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
     ChannelState* st[2] = { &channelState[0], numCh == 2 ? &channelState[1] : &scratch };
     for (int c = 0; c < numCh; ++c)
     {
-        values[c] = ChannelSettings::load (channelRaw[(size_t) c]);
+        values[c] = controls.channels[c];
         samples[c] = block.getChannelPointer ((size_t) c);
         if (external)
             keys[c] = keySourceFor (sidechain, c);
@@ -549,3 +550,5 @@ void OrvaneCorlithAudioProcessor::runCore (juce::dsp::AudioBlock<float>& block, 
         MeterMaxima::publish (grReadings[1], 0.0f, 0.0f, 0.0f);
     meterSerial.fetch_add (1, std::memory_order_relaxed);
 }
+
+} // namespace orvane

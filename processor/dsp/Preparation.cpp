@@ -1,24 +1,24 @@
 // Preparation: whether to oversample, the oversampler and its latency, and a
 // fresh start for every piece of signal state.
-#include "processor/shell/PluginProcessor.h"
-
 #include "processor/dsp/ChannelSettings.h"
+#include "processor/dsp/Engine.h"
 #include "processor/dsp/HostRate.h"
 #include "processor/dsp/ParameterIds.h"
 
+namespace orvane
+{
 namespace
 {
 // Above this host rate the signal is processed as it comes.
 constexpr double highestOversampledRate = 100000.0;
+
+/** 1 for a switch that is on, else 0: where a ramp starts. */
+float onOrOff (float switchValue) noexcept { return switchValue > 0.5f ? 1.0f : 0.0f; }
 } // namespace
 
-void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExpectedSamplesPerBlock)
+void Engine::prepare (double hostSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const double sampleRate = orvane::usableHostRate (hostSampleRate);
-    // JUCE's LV2 client prepares once it can hear parameter changes, before
-    // the host's first run: every value then reaches the host, not only changes.
-    hostReporter.announceAllToLv2Host();
-
+    const double sampleRate = usableHostRate (hostSampleRate);
     const int spb = juce::jmax (maximumExpectedSamplesPerBlock, 1);
     chunkSize = spb;
 
@@ -31,7 +31,7 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maxi
                                                                        true, true);
         oversampler = std::move (fresh);
         oversampler->initProcessing ((size_t) spb);
-        setLatencySamples (juce::roundToInt (oversampler->getLatencyInSamples()));
+        latencySamples = juce::roundToInt (oversampler->getLatencyInSamples());
 
         fastOversamplerReady = fastOversampler.prepare (spb, 0.05f, -90.0f, 0.06f, -75.0f) &&
                                fastOversampler.getLatencyInSamples() == oversampler->getLatencyInSamples();
@@ -41,7 +41,7 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maxi
         oversampleFactor = 1;
         oversampler.reset();
         fastOversamplerReady = false;
-        setLatencySamples (0);
+        latencySamples = 0;
     }
 
     processRate = oversampleFactor * sampleRate;
@@ -50,7 +50,7 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maxi
     for (int c = 0; c < 2; ++c)
     {
         auto& st = channelState[(size_t) c];
-        const auto& raw = channelRaw[(size_t) c];
+        const auto& values = controls.channels[c];
         st.hpOut = st.hpIn = 0.0f;
         st.compEnv = st.limEnv = 0.0f;
         st.compGr = st.limGr = 0.0f;
@@ -58,13 +58,13 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maxi
         st.dcLevel = st.lowBand = st.outEnv = 0.0f;
 
         st.makeupGain.reset (processRate, 0.03);
-        st.makeupGain.setCurrentAndTargetValue (orvane::makeupGainOf (raw[ParamIndex::gain]->load()));
+        st.makeupGain.setCurrentAndTargetValue (makeupGainOf (values[ParamIndex::gain]));
         st.channelMix.reset (processRate, 0.02);
-        st.channelMix.setCurrentAndTargetValue (raw[ParamIndex::bypass]->load() > 0.5f ? 0.0f : 1.0f);
+        st.channelMix.setCurrentAndTargetValue (1.0f - onOrOff (values[ParamIndex::bypass]));
         st.compSection.reset (processRate, 0.02);
-        st.compSection.setCurrentAndTargetValue (raw[ParamIndex::compIn]->load() > 0.5f ? 1.0f : 0.0f);
+        st.compSection.setCurrentAndTargetValue (onOrOff (values[ParamIndex::compIn]));
         st.limSection.reset (processRate, 0.02);
-        st.limSection.setCurrentAndTargetValue (raw[ParamIndex::limIn]->load() > 0.5f ? 1.0f : 0.0f);
+        st.limSection.setCurrentAndTargetValue (onOrOff (values[ParamIndex::limIn]));
 
         grReadings[(size_t) c].total.store (0.0f);
         grReadings[(size_t) c].comp.store (0.0f);
@@ -76,8 +76,10 @@ void OrvaneCorlithAudioProcessor::prepareToPlay (double hostSampleRate, int maxi
     sidechainActive.store (false);
     samplesSinceKey = std::int64_t (1) << 30;
 
-    hostBypass.prepare (sampleRate, getLatencySamples(), spb, bypassedByHost);
+    hostBypass.prepare (sampleRate, latencySamples, spb, bypassedByHost);
 
     powerMix.reset (processRate, 0.02);
-    powerMix.setCurrentAndTargetValue (powerRaw->load() > 0.5f ? 1.0f : 0.0f);
+    powerMix.setCurrentAndTargetValue (controls.power ? 1.0f : 0.0f);
 }
+
+} // namespace orvane

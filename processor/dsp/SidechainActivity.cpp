@@ -1,13 +1,15 @@
 // The side-chain chip's two values: a peak level that jumps up at once and
 // falls 3 dB per host block, and whether a key signal (a block peak above
 // -70 dBFS) arrived within the last two seconds.
+#include "processor/dsp/Engine.h"
 #include "processor/dsp/HostRate.h"
 #include "processor/dsp/simd/VectorOps.h"
-#include "processor/shell/PluginProcessor.h"
 
 #include <cmath>
 #include <limits>
 
+namespace orvane
+{
 namespace
 {
 constexpr float levelFloorDb = -120.0f;
@@ -32,7 +34,7 @@ float finitePeak (const float* samples, int numSamples) noexcept
     float peak = 0.0f;
     int i = 0;
 #if ORVANE_FOUR_LANES
-    using V = orvane::vec::Four;
+    using V = vec::Four;
     const auto magnitudeBits = V::bitsAsFloat (V::splatInt (0x7fffffff));
     const auto infinity = V::splat (std::numeric_limits<float>::infinity());
     auto peaks = V::zero();
@@ -53,22 +55,21 @@ float finitePeak (const float* samples, int numSamples) noexcept
 }
 } // namespace
 
-void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept
+void Engine::updateSidechainActivity (const juce::AudioBuffer<float>* key, bool keyConnected, int numSamples, double hostRate) noexcept
 {
+    juce::ScopedNoDenormals noDenormals;
     const auto decay = [this]
     { sidechainLevelDb.store (decayed (sidechainLevelDb.load (std::memory_order_relaxed)), std::memory_order_relaxed); };
 
-    const auto* bus = getBusCount (true) > 1 ? getBus (true, 1) : nullptr;
-    if (bus == nullptr || !bus->isEnabled() || bus->getNumberOfChannels() < 1 || numSamples == 0)
+    if (!keyConnected || numSamples == 0)
     {
         decay();
         sidechainActive.store (false, std::memory_order_relaxed);
         return;
     }
 
-    // The side-chain's channels in the host buffer, at most its first two.
-    const int first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
-    const int present = juce::jlimit (0, 2, juce::jmin (bus->getNumberOfChannels(), buffer.getNumChannels() - first));
+    // At most the side-chain's first two channels.
+    const int present = key != nullptr ? juce::jlimit (0, 2, key->getNumChannels()) : 0;
 
     if (present == 0)
     {
@@ -79,8 +80,8 @@ void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuff
     }
 
     float peak = 0.0f;
-    for (int ch = first; ch < first + present; ++ch)
-        peak = juce::jmax (peak, finitePeak (buffer.getReadPointer (ch), numSamples));
+    for (int ch = 0; ch < present; ++ch)
+        peak = juce::jmax (peak, finitePeak (key->getReadPointer (ch), numSamples));
 
     const float levelDb = peak > 0.0f ? 20.0f * std::log10 (peak) : levelFloorDb;
     if (peak > 0.0f && levelDb > levelFloorDb)
@@ -98,6 +99,8 @@ void OrvaneCorlithAudioProcessor::updateSidechainActivity (const juce::AudioBuff
         samplesSinceKey += numSamples;
     }
 
-    const auto window = (std::int64_t) (2.0 * orvane::usableHostRate (hostRate));
+    const auto window = (std::int64_t) (2.0 * usableHostRate (hostRate));
     sidechainActive.store (samplesSinceKey < window, std::memory_order_relaxed);
 }
+
+} // namespace orvane

@@ -1,6 +1,5 @@
 #include "processor/shell/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
 #include "presets/FactoryPresets.h"
 
 namespace
@@ -57,7 +56,6 @@ bool OrvaneCorlithAudioProcessor::acceptsMidi() const { return false; }
 bool OrvaneCorlithAudioProcessor::producesMidi() const { return false; }
 bool OrvaneCorlithAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* OrvaneCorlithAudioProcessor::createEditor() { return new OrvaneCorlithAudioProcessorEditor (*this); }
 bool OrvaneCorlithAudioProcessor::hasEditor() const { return true; }
 
 int OrvaneCorlithAudioProcessor::getNumPrograms() { return numFactoryPresets; }

@@ -4,12 +4,7 @@
 
 #include "presets/PresetManager.h"
 #include "processor/SettingsGuard.h"
-#include "processor/dsp/ChannelState.h"
-#include "processor/dsp/CoreBuffers.h"
-#include "processor/dsp/CoreSetup.h"
-#include "processor/dsp/GrReading.h"
-#include "processor/dsp/HalfBandOversampler.h"
-#include "processor/dsp/HostBypass.h"
+#include "processor/dsp/Engine.h"
 #include "processor/dsp/ParameterIds.h"
 #include "processor/shell/ChannelGang.h"
 #include "processor/shell/HostReporter.h"
@@ -20,7 +15,9 @@
 #include <memory>
 
 /** The object a host creates for each instance: identity, buses, the 25
-    parameters, the program list, saved state, the signal path and the editor. */
+    parameters, the program list, saved state and the editor. The signal
+    path is its engine; the processor maps the parameters' raw values onto
+    the engine's controls and hands it the host's blocks. */
 class OrvaneCorlithAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
@@ -67,80 +64,53 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presets;
 
-    // Published for the editor by the audio thread.
-    std::array<GrReading, 2> grReadings;
-    std::atomic<float> sidechainLevelDb{ -120.0f };
-    std::atomic<bool> sidechainActive{ false };
-    std::int64_t samplesSinceKey = std::int64_t (1) << 30;
-    std::atomic<int> meterSerial{ 0 };
+    /** The signal path, for tests and tools that drive it directly. */
+    orvane::Engine& getEngine() noexcept { return engine; }
+
+private:
+    orvane::Engine engine;
+
+public:
+    // Published for the editor by the audio thread (the engine's own).
+    std::array<GrReading, 2>& grReadings = engine.grReadings;
+    std::atomic<float>& sidechainLevelDb = engine.sidechainLevelDb;
+    std::atomic<bool>& sidechainActive = engine.sidechainActive;
+    std::atomic<int>& meterSerial = engine.meterSerial;
 
     /** The channel gang, for tests that drive its ticks directly. */
     orvane::ChannelGang& getGang() noexcept { return *gang; }
 
     // Read-only accessors for tests and the host check.
-    int getOversampleFactor() const noexcept { return oversampleFactor; }
-    int getChunkSize() const noexcept { return chunkSize; }
-    double getProcessRate() const noexcept { return processRate; }
-    const ChannelState& getChannelState (int ch) const noexcept { return channelState[(size_t) ch]; }
+    int getOversampleFactor() const noexcept { return engine.getOversampleFactor(); }
+    int getChunkSize() const noexcept { return engine.getChunkSize(); }
+    double getProcessRate() const noexcept { return engine.getProcessRate(); }
+    const ChannelState& getChannelState (int ch) const noexcept { return engine.getChannelState (ch); }
 
-    /** Runs the compressor/limiter core on one chunk. Public so tests can
-        drive it with a known block and side-chain. */
+    /** Runs the compressor/limiter core on one chunk with the current
+        parameter values. Public so tests can drive it with a known block
+        and side-chain. */
     void processCore (juce::dsp::AudioBlock<float> block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
 
-    /** Selects the exact formulation (the C library's log and exp one value
-        at a time, the framework's oversampler) instead of the fast path. For
-        tests that compare the two. */
-    void setExactMath (bool shouldUseExactMath) noexcept { exactMath = shouldUseExactMath; }
+    /** The exact formulation instead of the fast path (Engine::setExactMath). */
+    void setExactMath (bool shouldUseExactMath) noexcept { engine.setExactMath (shouldUseExactMath); }
 
-    /** Keeps the fast path on four lanes (SSE2) throughout, where it would
-        otherwise take eight on a processor with AVX2. For tests that compare
-        the two widths. */
-    void setFourLanesOnly (bool shouldStayOnFourLanes) noexcept
-    {
-        fourLanesOnly = shouldStayOnFourLanes;
-        fastOversampler.setFourLanesOnly (shouldStayOnFourLanes);
-    }
+    /** The fast path on four lanes only (Engine::setFourLanesOnly). */
+    void setFourLanesOnly (bool shouldStayOnFourLanes) noexcept { engine.setFourLanesOnly (shouldStayOnFourLanes); }
 
 private:
     static BusesProperties makeBuses();
-    void updateSidechainActivity (const juce::AudioBuffer<float>& buffer, int numSamples, double hostRate) noexcept;
+    /** Every control's raw value, each read once. */
+    orvane::EngineControls currentControls() const noexcept;
     /** The host's audio callback, bypassed by the host or not. */
     void processHostBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
 
     std::unique_ptr<orvane::ChannelGang> gang;
     orvane::HostReporter hostReporter{ *this };
 
-    std::array<ChannelState, 2> channelState;
-    // Seven runs are in flight at once; a power of two of working spaces
-    // lets a run find its own by its number's low bits.
-    static constexpr int numCoreBuffers = 8;
-    orvane::CoreBuffers coreBuffers[numCoreBuffers];
-    orvane::CoreSetupCache setupCache;
-
     std::array<std::array<std::atomic<float>*, numChannelParams>, 2> channelRaw{};
     std::atomic<float>* stereoRaw = nullptr;
     std::atomic<float>* externalRaw = nullptr;
     std::atomic<float>* powerRaw = nullptr;
-
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> powerMix;
-    orvane::HostBypass hostBypass;
-    bool bypassedByHost = false;
-    double processRate = 48000.0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    int oversampleFactor = 1;
-    int chunkSize = 0;
-    bool exactMath = false;
-    bool fourLanesOnly = false;
-    // The same filters as `oversampler`, computed without shifting state;
-    // used unless exact arithmetic is asked for or its design differs.
-    orvane::HalfBandOversampler fastOversampler;
-    bool fastOversamplerReady = false;
-
-    template <typename Math>
-    void runCore (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
-    /** runCore on the widest lanes, with every step inlined and built for
-        AVX2: the same operations, in three-operand form. */
-    void runCoreForAvx2 (juce::dsp::AudioBlock<float>& block, const juce::AudioBuffer<float>* sidechain, int chunkStart) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneCorlithAudioProcessor)
 };
