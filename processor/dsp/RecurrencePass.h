@@ -19,7 +19,6 @@
 #include "processor/dsp/OutputStage.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace orvane
 {
@@ -84,6 +83,20 @@ struct PassPoles
     PoleChoice detector;
     Pole envelopeRelease, lowAndDc;
 };
+
+/** Puts the ends of a pass's runs in order (insertion: nearly always all
+    equal, or nearly so). */
+template <int count> inline void sortEnds (int (&ends)[count]) noexcept
+{
+    for (int a = 1; a < count; ++a)
+    {
+        const int end = ends[a];
+        int b = a;
+        for (; b > 0 && ends[b - 1] > end; --b)
+            ends[b] = ends[b - 1];
+        ends[b] = end;
+    }
+}
 
 /** Steps every recurrence over its run. `highPass (hpOut, hpIn, d)` filters
     the compressor's detector input and `follower (gr, grSlow, target)` steps
@@ -157,15 +170,7 @@ inline void recurrencePass (Recurrences& state, const PassRuns& runs, const Pass
     };
     int ends[] = { runs.detectors.lower, runs.detectors.upper, runs.followers.lower, runs.followers.upper,
                    runs.envelopeLength,  runs.lowAndDc.lower,  runs.lowAndDc.upper };
-    // In order (insertion: nearly always all equal, or nearly so).
-    for (int a = 1; a < (int) std::size (ends); ++a)
-    {
-        const int end = ends[a];
-        int b = a;
-        for (; b > 0 && ends[b - 1] > end; --b)
-            ends[b] = ends[b - 1];
-        ends[b] = end;
-    }
+    sortEnds (ends);
 
     // Nearly always every part has its runs, all of one length, and the
     // first stretch is the whole pass. A chunk's first and last passes
