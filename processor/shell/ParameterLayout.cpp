@@ -101,6 +101,30 @@ const std::array<const char*, OrvaneCorlithAudioProcessor::numChannelParams>& Or
     return ids;
 }
 
+orvane::EngineControls OrvaneCorlithAudioProcessor::defaultControls()
+{
+    namespace controls = orvane::controls;
+    orvane::ChannelSettings::Values channel{};
+    channel[ParamIndex::limThr] = controls::limitThresholdDbu.choiceOf (10.0f);
+    channel[ParamIndex::limRec] = 1;
+    channel[ParamIndex::limIn] = 1;
+    channel[ParamIndex::limFast] = 0;
+    channel[ParamIndex::compThr] = controls::compressThresholdDbu.choiceOf (-6.0f);
+    channel[ParamIndex::compRec] = 4;
+    channel[ParamIndex::gain] = controls::makeupGainDb.choiceOf (4.0f);
+    channel[ParamIndex::ratio] = 1;
+    channel[ParamIndex::compIn] = 1;
+    channel[ParamIndex::compFast] = 0;
+    channel[ParamIndex::bypass] = 0;
+
+    orvane::EngineControls defaults;
+    defaults.channels[0] = defaults.channels[1] = channel;
+    defaults.stereoLink = true;
+    defaults.externalKey = false;
+    defaults.power = true;
+    return defaults;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout OrvaneCorlithAudioProcessor::createLayout()
 {
     namespace controls = orvane::controls;
@@ -109,31 +133,32 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvaneCorlithAudioProcessor:
     const auto gains = stepTexts (controls::makeupGainDb);
     const auto limitRecoveries = recoveryTexts (controls::limitRecoverySeconds);
     const auto compressRecoveries = recoveryTexts (controls::compressRecoverySeconds);
-    const int defaultLimitThreshold = (int) controls::limitThresholdDbu.choiceOf (10.0f);
-    const int defaultCompressThreshold = (int) controls::compressThresholdDbu.choiceOf (-6.0f);
-    const int defaultGain = (int) controls::makeupGainDb.choiceOf (4.0f);
+    const auto defaults = defaultControls();
+    const auto& channel = defaults.channels[0];
+    auto choice = [&channel] (int index) { return (int) channel[(size_t) index]; };
+    auto on = [&channel] (int index) { return channel[(size_t) index] > 0.5f; };
 
     ParameterList list;
     for (int c = 0; c < 2; ++c)
     {
         const juce::String suffix = " " + juce::String (c + 1);
-        addChoice (list, pid ("limThr", c), "Limit Threshold" + suffix, limitThresholds, defaultLimitThreshold);
-        addChoice (list, pid ("limRec", c), "Limit Recovery" + suffix, limitRecoveries, 1);
-        addSwitch (list, pid ("limIn", c), "Limit In" + suffix, true, "In", "Out");
-        addSwitch (list, pid ("limFast", c), "Limit Attack Fast" + suffix, false, fastAttackText (controls::limitAttack),
+        addChoice (list, pid ("limThr", c), "Limit Threshold" + suffix, limitThresholds, choice (ParamIndex::limThr));
+        addChoice (list, pid ("limRec", c), "Limit Recovery" + suffix, limitRecoveries, choice (ParamIndex::limRec));
+        addSwitch (list, pid ("limIn", c), "Limit In" + suffix, on (ParamIndex::limIn), "In", "Out");
+        addSwitch (list, pid ("limFast", c), "Limit Attack Fast" + suffix, on (ParamIndex::limFast), fastAttackText (controls::limitAttack),
                    limitSlowAttackText());
-        addChoice (list, pid ("compThr", c), "Compress Threshold" + suffix, compressThresholds, defaultCompressThreshold);
-        addChoice (list, pid ("compRec", c), "Compress Recovery" + suffix, compressRecoveries, 4);
-        addChoice (list, pid ("gain", c), "Compress Gain" + suffix, gains, defaultGain);
-        addChoice (list, pid ("ratio", c), "Compress Ratio" + suffix, ratioTexts(), 1);
-        addSwitch (list, pid ("compIn", c), "Compress In" + suffix, true, "In", "Out");
-        addSwitch (list, pid ("compFast", c), "Compress Attack Fast" + suffix, false, fastAttackText (controls::compressAttack),
-                   compressSlowAttackText());
-        addSwitch (list, pid ("bypass", c), "Bypass" + suffix, false, "Bypass", "In");
+        addChoice (list, pid ("compThr", c), "Compress Threshold" + suffix, compressThresholds, choice (ParamIndex::compThr));
+        addChoice (list, pid ("compRec", c), "Compress Recovery" + suffix, compressRecoveries, choice (ParamIndex::compRec));
+        addChoice (list, pid ("gain", c), "Compress Gain" + suffix, gains, choice (ParamIndex::gain));
+        addChoice (list, pid ("ratio", c), "Compress Ratio" + suffix, ratioTexts(), choice (ParamIndex::ratio));
+        addSwitch (list, pid ("compIn", c), "Compress In" + suffix, on (ParamIndex::compIn), "In", "Out");
+        addSwitch (list, pid ("compFast", c), "Compress Attack Fast" + suffix, on (ParamIndex::compFast),
+                   fastAttackText (controls::compressAttack), compressSlowAttackText());
+        addSwitch (list, pid ("bypass", c), "Bypass" + suffix, on (ParamIndex::bypass), "Bypass", "In");
     }
-    addSwitch (list, "stereo", "Stereo Link", true, "Stereo", "Mono");
-    addSwitch (list, "external", "External Control", false, "External (side-chain input)", "Internal");
-    addSwitch (list, "power", "Power", true, "On", "Off");
+    addSwitch (list, "stereo", "Stereo Link", defaults.stereoLink, "Stereo", "Mono");
+    addSwitch (list, "external", "External Control", defaults.externalKey, "External (side-chain input)", "Internal");
+    addSwitch (list, "power", "Power", defaults.power, "On", "Off");
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (auto& p : list)

@@ -51,6 +51,8 @@ public:
     void setIComponentHandler (Steinberg::FUnknown* handler) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    /** Every parameter's default, as the engine takes it. */
+    static orvane::EngineControls defaultControls();
     /** "gain" with channel index 1 gives "gain_2". No range check. */
     static juce::String pid (const char* base, int channelIndex);
 

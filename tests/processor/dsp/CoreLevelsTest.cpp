@@ -1,6 +1,6 @@
 // Settled gain reductions of the compressor and limiter against the design
 // numbers: the knees, the straight parts, and the two auto recoveries.
-#include "tests/processor/dsp/DspRig.h"
+#include "tests/processor/dsp/EngineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ constexpr float slope6 = 5.0f / 6.0f, slope4 = 3.0f / 4.0f, slope3 = 2.0f / 3.0f
 TEST_P (CompressorKnee, SettlesAtTheComputedReduction)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.setBoth ("compIn", 1);
     rig.setBoth ("compThr", 7);
@@ -71,7 +71,7 @@ class LimiterKnee : public ::testing::TestWithParam<LimiterCase>
 TEST_P (LimiterKnee, SettlesAtTheComputedReduction)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.setBoth ("limIn", 1);
     rig.setBoth ("limThr", 6); // +10 dBu, -8 dBFS
@@ -92,7 +92,7 @@ TEST (CompressorDetector, SlowAttackHighPassKeepsDcOutAndFastAttackDoesNot)
 {
     for (int fast : { 0, 1 })
     {
-        Rig rig;
+        EngineRig rig;
         neutral (rig);
         rig.setBoth ("compIn", 1);
         rig.setBoth ("compThr", 7);
@@ -109,7 +109,7 @@ TEST (CompressorDetector, SlowAttackHighPassKeepsDcOutAndFastAttackDoesNot)
 
 TEST (Followers, SilenceLetsBothFollowersFallToZero)
 {
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.setBoth ("compIn", 1);
     rig.setBoth ("limIn", 1);
@@ -139,7 +139,7 @@ class AutoRecovery : public ::testing::TestWithParam<AutoCase>
 protected:
     /** Sets up one section to take 10 dB of reduction from a steady input,
         and returns that input's level. */
-    float setUp (Rig& rig, const AutoCase& c)
+    float setUp (EngineRig& rig, const AutoCase& c)
     {
         neutral (rig);
         const juce::String s (c.section);
@@ -152,11 +152,11 @@ protected:
         return s == "comp" ? dbToGain (compThrDbfs + 12.0) : dbToGain (-14.0 + 10.0 / 0.995);
     }
 
-    static float reduction (Rig& rig, const AutoCase& c)
+    static float reduction (EngineRig& rig, const AutoCase& c)
     {
         return juce::String (c.section) == "comp" ? rig.state (0).compGr : rig.state (0).limGr;
     }
-    static float slowReduction (Rig& rig, const AutoCase& c)
+    static float slowReduction (EngineRig& rig, const AutoCase& c)
     {
         return juce::String (c.section) == "comp" ? rig.state (0).compGrSlow : rig.state (0).limGrSlow;
     }
@@ -166,7 +166,7 @@ protected:
 TEST_P (AutoRecovery, ABriefBurstRecoversAtTheFastRate)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     const float level = setUp (rig, c);
     rig.coreConstant (1, level, 0.01);
     ASSERT_GT (reduction (rig, c), 8.0f);
@@ -182,7 +182,7 @@ TEST_P (AutoRecovery, ABriefBurstRecoversAtTheFastRate)
 TEST_P (AutoRecovery, HeldReductionFallsBackAtTheSlowRate)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     const float level = setUp (rig, c);
     rig.coreConstant (1, level, 3.0);
     // 1.2 s of slow attack over 3 s charges to 10 * (1 - e^-2.5).

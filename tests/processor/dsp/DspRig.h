@@ -17,7 +17,41 @@ using Set = juce::AudioChannelSet;
 inline float dbToGain (double db) { return (float) std::pow (10.0, db / 20.0); }
 inline double gainToDb (double g) { return 20.0 * std::log10 (g); }
 
-class Rig
+/** What a rig does the same whatever it drives: `Target` gives `set`,
+    `core` and the processing rate. */
+template <typename Target> class RigSteps
+{
+public:
+    /** Sets the same per-channel control on both channels. */
+    void setBoth (const juce::String& base, float plainValue)
+    {
+        self().set (base + "_1", plainValue);
+        self().set (base + "_2", plainValue);
+    }
+
+    /** Runs the core over `seconds` of a constant input on every channel,
+        in blocks of 256 processing-rate samples. */
+    void coreConstant (int channels, float value, double seconds, const juce::AudioBuffer<float>* sidechain = nullptr, int chunkStart = 0)
+    {
+        const int total = (int) (seconds * self()->getProcessRate());
+        juce::AudioBuffer<float> block (channels, 256);
+        for (int done = 0; done < total; done += 256)
+        {
+            for (int c = 0; c < channels; ++c)
+                juce::FloatVectorOperations::fill (block.getWritePointer (c), value, 256);
+            self().core (block, sidechain, chunkStart);
+        }
+    }
+
+    const ChannelState& state (int ch) { return self()->getChannelState (ch); }
+
+private:
+    Target& self() { return static_cast<Target&> (*this); }
+};
+
+/** A whole processor: parameters by plain value, bus layouts, preparation
+    as a host does it. */
+class Rig : public RigSteps<Rig>
 {
 public:
     Rig() : processor (std::make_unique<OrvaneCorlithAudioProcessor>()) {}
@@ -26,13 +60,6 @@ public:
     OrvaneCorlithAudioProcessor* operator->() { return processor.get(); }
 
     void set (const juce::String& id, float plainValue) { testutil::setPlain (*processor, id, plainValue); }
-
-    /** Sets the same per-channel control on both channels. */
-    void setBoth (const juce::String& base, float plainValue)
-    {
-        set (base + "_1", plainValue);
-        set (base + "_2", plainValue);
-    }
 
     bool layout (const Set& main, const Set& sidechain)
     {
@@ -56,22 +83,6 @@ public:
         processor->processCore (juce::dsp::AudioBlock<float> (block), sidechain, chunkStart);
     }
 
-    /** Runs the core over `seconds` of a constant input on every channel,
-        in blocks of 256 processing-rate samples. */
-    void coreConstant (int channels, float value, double seconds, const juce::AudioBuffer<float>* sidechain = nullptr, int chunkStart = 0)
-    {
-        const int total = (int) (seconds * processor->getProcessRate());
-        juce::AudioBuffer<float> block (channels, 256);
-        for (int done = 0; done < total; done += 256)
-        {
-            for (int c = 0; c < channels; ++c)
-                juce::FloatVectorOperations::fill (block.getWritePointer (c), value, 256);
-            core (block, sidechain, chunkStart);
-        }
-    }
-
-    const ChannelState& state (int ch) const { return processor->getChannelState (ch); }
-
 private:
     TempHome home;
     std::unique_ptr<OrvaneCorlithAudioProcessor> processor;
@@ -79,7 +90,7 @@ private:
 
 /** Puts the unit in a known plain state: both sections out, no link, no
     keying, power on, fast attacks (no detector high-pass), fixed recoveries. */
-inline void neutral (Rig& rig)
+template <typename AnyRig> void neutral (AnyRig& rig)
 {
     rig.set ("stereo", 0);
     rig.set ("external", 0);

@@ -1,5 +1,5 @@
 // Stereo link and external keying of the detectors.
-#include "tests/processor/dsp/DspRig.h"
+#include "tests/processor/dsp/EngineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace
 constexpr float loud = 0.35481339f; // -9 dBFS
 constexpr float settled = 12.5f;
 
-void compressorSixToOne (Rig& rig)
+void compressorSixToOne (EngineRig& rig)
 {
     neutral (rig);
     rig.setBoth ("compIn", 1);
@@ -34,7 +34,7 @@ class StereoLink : public ::testing::TestWithParam<LinkCase>
 TEST_P (StereoLink, SignalInChannelOneOnly)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     compressorSixToOne (rig);
     rig.setBoth ("limIn", 1);
     rig.setBoth ("limThr", 0); // -14 dBFS
@@ -87,7 +87,7 @@ class ExternalKey : public ::testing::TestWithParam<KeyCase>
 TEST_P (ExternalKey, DetectorsFollowTheSideChain)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     compressorSixToOne (rig);
     rig.set ("external", 1);
     rig.prepare (48000.0, 512);
@@ -117,7 +117,7 @@ TEST (ExternalKey, EachSideChainSampleKeysOversampleFactorProcessedSamples)
 {
     for (double rate : { 48000.0, 192000.0 })
     {
-        Rig rig;
+        EngineRig rig;
         compressorSixToOne (rig);
         rig.set ("external", 1);
         rig.prepare (rate, 512);
@@ -151,7 +151,7 @@ TEST (StereoLink, LimiterOfAChannelWithItsCompressorOutIsScaledByTheLinkedReduct
     const float compressed = (-1.0f + 24.0f) / 3.0f;
     for (int stereo : { 1, 0 })
     {
-        Rig rig;
+        EngineRig rig;
         neutral (rig);
         rig.set ("stereo", (float) stereo);
         rig.set ("compIn_1", 1);

@@ -1,5 +1,5 @@
 // The output stage: make-up gating, DC removal and the two harmonic terms.
-#include "tests/processor/dsp/DspRig.h"
+#include "tests/processor/dsp/EngineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace
 {
 /** Runs a tone through the core and returns its output over the last
     `measureSeconds` (a whole number of periods), after at least `seconds`. */
-std::vector<float> coreTone (Rig& rig, double freq, float amplitude, double seconds, double measureSeconds,
+std::vector<float> coreTone (EngineRig& rig, double freq, float amplitude, double seconds, double measureSeconds,
                              const juce::AudioBuffer<float>* sidechain = nullptr)
 {
     const double rate = rig->getProcessRate();
@@ -41,7 +41,7 @@ class MakeupGain : public ::testing::TestWithParam<MakeupCase>
 TEST_P (MakeupGain, AppliesOnlyWhileTheCompressorIsIn)
 {
     const auto c = GetParam();
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.setBoth ("compIn", (float) c.compIn);
     rig.setBoth ("limIn", (float) c.limIn);
@@ -68,7 +68,7 @@ TEST (OutputStage, ACompressorSwitchedOutStopsReducingOnceItsFadeIsOver)
     // compressor is switched out. Its follower still holds the reduction and
     // recovers slowly, but once the 20 ms fade is over none of it reaches
     // the output (which then has the tone at its own level, make-up 1).
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.setBoth ("compIn", 1);
     rig.setBoth ("compThr", 0);
@@ -102,7 +102,7 @@ TEST (OutputStage, ACompressorSwitchedOutStopsReducingOnceItsFadeIsOver)
 
 TEST (OutputStage, ConstantInputDecaysWithTheFiveHertzConstant)
 {
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.prepare (48000.0, 512);
     const double rate = rig->getProcessRate();
@@ -129,7 +129,7 @@ TEST (OutputStage, ConstantInputDecaysWithTheFiveHertzConstant)
 
 TEST (OutputStage, LowBandCubicAddsAThirdHarmonicNear47dBDown)
 {
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.prepare (48000.0, 512);
     const double rate = rig->getProcessRate();
@@ -144,7 +144,7 @@ TEST (OutputStage, FullColourAddsSecondAndThirdHarmonics)
 {
     // Keyed by a very loud side-chain both sections reduce by far more than
     // 24 dB, so the colour amount is at its largest.
-    Rig rig;
+    EngineRig rig;
     neutral (rig);
     rig.set ("external", 1);
     rig.setBoth ("compIn", 1);
