@@ -3,7 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** One channel's compressor, limiter and output-stage state. Persists from
-    core call to core call; prepareToPlay resets it. */
+    core call to core call; the engine's prepare resets it. */
 struct ChannelState
 {
     float hpOut = 0.0f;      // 100 Hz detector high-pass output, previous sample

@@ -6,7 +6,7 @@ namespace orvane
 /** The core's working space for one run of samples, each quantity in a
     buffer of its own. Steps that depend on one value alone run over whole
     groups of eight values and may write past a run's end, into room the
-    buffers have and nothing reads. It is part of the processor, so the
+    buffers have and nothing reads. It is part of the engine, so the
     audio thread never allocates it. Pairs hold channel 1 then channel 2,
     sample by sample. */
 struct CoreBuffers
