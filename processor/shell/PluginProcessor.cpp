@@ -1,6 +1,6 @@
 #include "processor/shell/PluginProcessor.h"
 
-#include "presets/FactoryPresets.h"
+#include "presets/store/FactoryPresets.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <JuceHeader.h>
 
-#include "presets/PresetManager.h"
-#include "processor/SettingsGuard.h"
+#include "presets/store/PresetManager.h"
+#include "presets/store/SettingsGuard.h"
 #include "processor/dsp/Engine.h"
 #include "processor/dsp/ParameterIds.h"
 #include "processor/shell/ChannelGang.h"

@@ -1,6 +1,6 @@
 #include "processor/shell/PluginProcessor.h"
 
-#include "presets/XmlReading.h"
+#include "presets/reading/XmlReading.h"
 
 #include <cmath>
 
