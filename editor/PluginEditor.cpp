@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/shared/FontCompat.h"
 #include "editor/Panel.h"
+#include "editor/shared/FontCompat.h"
 #include "presets/reading/XmlReading.h"
 #include "processor/shell/PluginProcessor.h"
 

@@ -1,9 +1,9 @@
 #include "presets/store/PresetManager.h"
 
+#include "presets/reading/XmlReading.h"
 #include "presets/store/FactoryPresets.h"
 #include "presets/store/FolderOpener.h"
 #include "presets/store/PresetFile.h"
-#include "presets/reading/XmlReading.h"
 #include "processor/dsp/ControlTables.h"
 
 #include <algorithm>
