@@ -5,7 +5,7 @@
 // the thread that stands in for the audio thread.
 
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "editor/Panel.h"
 #include "editor/shared/FontCompat.h"
 #include "presets/reading/XmlReading.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <BinaryData.h>
 

@@ -4,7 +4,7 @@
 #include "presets/store/FactoryPresets.h"
 #include "presets/store/FolderOpener.h"
 #include "presets/store/PresetFile.h"
-#include "processor/ControlTables.h"
+#include "processor/dsp/ControlTables.h"
 
 #include <algorithm>
 #include <cmath>
