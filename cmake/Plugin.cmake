@@ -39,6 +39,8 @@ set(ORVANE_SOURCES
   processor/Avx2Paths.cpp
   presets/FactoryPresets.cpp
   presets/PresetManager.cpp
+  presets/PresetIndex.cpp
+  presets/FolderListing.cpp
   presets/FolderOpener.cpp
   presets/PresetFile.cpp
   presets/XmlReading.cpp
