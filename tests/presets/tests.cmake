@@ -9,5 +9,6 @@ orvane_add_test(preset_tests
   presets/BadValueTest.cpp
   presets/SaveAttemptsTest.cpp
   presets/HostileStateTest.cpp
-  presets/HostileFolderTest.cpp)
+  presets/HostileFolderTest.cpp
+  presets/PresetIndexTest.cpp)
 target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
