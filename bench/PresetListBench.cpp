@@ -6,7 +6,7 @@
 // The presets are real files, saved as the unit saves them, in a temporary
 // home. The first instance of the process is made before timing starts, as
 // the first instance of a session would be.
-#include "presets/PresetFile.h"
+#include "presets/store/PresetFile.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/TempHome.h"
 

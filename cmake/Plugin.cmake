@@ -37,24 +37,24 @@ set(ORVANE_SOURCES
   processor/SidechainActivity.cpp
   processor/HalfBandOversampler.cpp
   processor/Avx2Paths.cpp
-  presets/FactoryPresets.cpp
-  presets/PresetManager.cpp
-  presets/PresetIndex.cpp
-  presets/FolderListing.cpp
-  presets/FolderOpener.cpp
-  presets/PresetFile.cpp
-  presets/XmlReading.cpp
-  presets/XmlShape.cpp
-  presets/RegularFileReading.cpp
-  presets/BarStyle.cpp
-  presets/BarLook.cpp
-  presets/BarDialog.cpp
-  presets/NameBoxLayout.cpp
-  presets/PresetBar.cpp
-  presets/PresetBarMenu.cpp
-  presets/PresetBarDialogs.cpp
+  presets/store/FactoryPresets.cpp
+  presets/store/PresetManager.cpp
+  presets/store/PresetIndex.cpp
+  presets/store/FolderListing.cpp
+  presets/store/FolderOpener.cpp
+  presets/store/PresetFile.cpp
+  presets/reading/XmlReading.cpp
+  presets/reading/XmlShape.cpp
+  presets/reading/RegularFileReading.cpp
+  presets/bar/BarStyle.cpp
+  presets/bar/BarLook.cpp
+  presets/bar/BarDialog.cpp
+  presets/bar/NameBoxLayout.cpp
+  presets/bar/PresetBar.cpp
+  presets/bar/PresetBarMenu.cpp
+  presets/bar/PresetBarDialogs.cpp
   editor/PluginEditor.cpp
-  editor/FontCompat.cpp
+  editor/shared/FontCompat.cpp
   editor/ScaledImage.cpp
   editor/SteppedKnob.cpp
   editor/ToggleSwitch.cpp
@@ -65,7 +65,8 @@ set(ORVANE_SOURCES
   editor/ChipParts.cpp
   editor/SidechainChip.cpp
   editor/LinkChip.cpp
-  editor/ControlInput.cpp)
+  editor/ControlInput.cpp
+  editor/OnOffControl.cpp)
 list(TRANSFORM ORVANE_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/")
 target_sources(OrvaneCorlith PRIVATE ${ORVANE_SOURCES})
 target_include_directories(OrvaneCorlith PUBLIC ${PROJECT_SOURCE_DIR})

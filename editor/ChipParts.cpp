@@ -1,7 +1,7 @@
 #include "editor/ChipParts.h"
 
 #include "editor/ControlInput.h"
-#include "presets/BarStyle.h"
+#include "presets/bar/BarStyle.h"
 
 namespace orvane::chip
 {

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/FontCompat.h"
 #include "editor/Panel.h"
-#include "presets/XmlReading.h"
+#include "editor/shared/FontCompat.h"
+#include "presets/reading/XmlReading.h"
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>

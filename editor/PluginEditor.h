@@ -9,7 +9,7 @@
 #include "editor/SteppedKnob.h"
 #include "editor/ToggleSwitch.h"
 #include "editor/WindowConstrainer.h"
-#include "presets/PresetBar.h"
+#include "presets/bar/PresetBar.h"
 
 #include <JuceHeader.h>
 

@@ -20,19 +20,11 @@ const juce::String SidechainChip::onTip (
     "signal arriving, green = key signal arriving; it flashes brighter on each hit).");
 
 SidechainChip::SidechainChip (juce::RangedAudioParameter& external, std::function<float()> levelDb, std::function<bool()> keyArriving)
-    : parameter (external), attachment (external,
-                                        [this] (float value)
-                                        {
-                                            // The tooltip follows at the next click or change of key presence.
-                                            on = value > 0.5f;
-                                            repaint();
-                                        }),
-      levelSource (std::move (levelDb)), activeSource (std::move (keyArriving))
+    : OnOffControl (external), levelSource (std::move (levelDb)), activeSource (std::move (keyArriving))
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    attachment.sendInitialUpdate();
-    setTooltip (on ? onTip : offTip);
+    setRepaintsOnMouseActivity (true);
+    readParameter();
+    setTooltip (isOn() ? onTip : offTip);
     startTimer (tickMilliseconds);
 }
 
@@ -40,43 +32,15 @@ SidechainChip::~SidechainChip() { stopTimer(); }
 
 int SidechainChip::widthFor (int height) { return juce::roundToInt ((double) height * 6.4); }
 
-void SidechainChip::mouseEnter (const juce::MouseEvent&)
+std::optional<bool> SidechainChip::stateAfterRelease (const juce::MouseEvent& e) const
 {
-    hover = true;
-    repaint();
+    return chip::stateAfterRelease (e.position, (float) getWidth(), (float) getHeight(), isOn());
 }
 
-void SidechainChip::mouseExit (const juce::MouseEvent&)
+void SidechainChip::stateChanged (bool byUser)
 {
-    hover = false;
-    repaint();
-}
-
-void SidechainChip::mouseDown (const juce::MouseEvent& e) { control::showHostMenu (*this, e, parameter); }
-
-void SidechainChip::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-        return;
-    if (const auto wanted = chip::stateAfterRelease (e.position, (float) getWidth(), (float) getHeight(), on))
-        switchTo (*wanted);
-}
-
-bool SidechainChip::keyPressed (const juce::KeyPress& key)
-{
-    if (!control::isFlipKey (key))
-        return false;
-    focusMark.keyUsed (*this);
-    switchTo (!on);
-    return true;
-}
-
-void SidechainChip::switchTo (bool newState)
-{
-    on = newState;
-    attachment.setValueAsCompleteGesture (on ? 1.0f : 0.0f);
-    setTooltip (on ? onTip : offTip);
-    repaint();
+    if (byUser)
+        setTooltip (isOn() ? onTip : offTip);
 }
 
 void SidechainChip::timerCallback()
@@ -89,15 +53,15 @@ void SidechainChip::timerCallback()
     if (present != keyPresent)
     {
         keyPresent = present;
-        setTooltip (on ? onTip : offTip);
+        setTooltip (isOn() ? onTip : offTip);
     }
-    if (on)
+    if (isOn())
         repaint();
 }
 
 float SidechainChip::glow() const noexcept
 {
-    if (!on)
+    if (!isOn())
         return 0.0f;
     if (keyPresent)
         return juce::jlimit (0.35f, 1.0f, flash);
@@ -116,7 +80,7 @@ void SidechainChip::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const float u = h / 38.0f, r = h * 0.5f, d = 4.2f * u;
-    chip::paintFrame (g, w, h, hover);
+    chip::paintFrame (g, w, h, isMouseOver());
 
     const float shine = glow();
     if (shine > 0.0f)
@@ -132,8 +96,8 @@ void SidechainChip::paint (juce::Graphics& g)
     g.fillEllipse (r - 0.3f * d - 0.45f * d, r - 0.35f * d - 0.35f * d, 0.9f * d, 0.7f * d);
 
     chip::paintLabel (g, w, h, r + d + 9.0f * u, "SIDECHAIN");
-    chip::paintSegments (g, w, h, on, "EXT");
-    if (focusMark.isShown (*this))
+    chip::paintSegments (g, w, h, isOn(), "EXT");
+    if (isFocusMarkShown())
         chip::paintFocus (g, w, h);
 }
 } // namespace orvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SettingsGuard.h"
+#include "presets/store/SettingsGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
-#include "presets/FactoryPresets.h"
+#include "presets/store/FactoryPresets.h"
 
 namespace
 {

@@ -2,7 +2,8 @@
 
 #include <JuceHeader.h>
 
-#include "presets/PresetManager.h"
+#include "presets/store/PresetManager.h"
+#include "presets/store/SettingsGuard.h"
 #include "processor/ChannelGang.h"
 #include "processor/ChannelState.h"
 #include "processor/CoreBuffers.h"
@@ -12,7 +13,6 @@
 #include "processor/HostBypass.h"
 #include "processor/HostReporter.h"
 #include "processor/ParameterIds.h"
-#include "processor/SettingsGuard.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 
-#include "presets/XmlReading.h"
+#include "presets/reading/XmlReading.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The side-chain and link chips: sizes, click rules with the gestures a host
 // records, tooltips, the dot's glow over timer ticks, and what they draw.
 #include "editor/ChipParts.h"
-#include "tests/editor/BarRig.h"
+#include "tests/presets/bar/BarRig.h"
 
 using bartest::click;
 using bartest::distance;

@@ -1,7 +1,7 @@
 // The stepped knobs under the X server's own pointer, in a real window: a
 // drag moves by the detents travelled whatever modifier is held, and the
 // value bubble shows only while a knob is turned.
-#include "tests/editor/BarRig.h"
+#include "tests/presets/bar/BarRig.h"
 #include "tests/support/RealInput.h"
 
 using bartest::pump;

@@ -1,7 +1,7 @@
 // The needle as the user sees it: the editor in a real window, the screen read
 // back from the X server, and the contrast between the needle and the meter
 // face beside it measured as WCAG does (relative luminance, (L1 + 0.05) / (L2 + 0.05)).
-#include "tests/editor/BarRig.h"
+#include "tests/presets/bar/BarRig.h"
 #include "tests/support/RealInput.h"
 
 #include <algorithm>

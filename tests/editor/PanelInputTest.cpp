@@ -2,7 +2,7 @@
 // (XTEST) to the editor's window, as a user's would. Tab order and the focus
 // mark, the keys of knobs, toggles, the lamp and the chips (one host gesture
 // each), and the host's menu on a right click.
-#include "tests/editor/BarRig.h"
+#include "tests/presets/bar/BarRig.h"
 #include "tests/support/RealInput.h"
 
 #include <X11/keysym.h>

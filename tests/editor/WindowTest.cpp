@@ -1,7 +1,7 @@
 // The editor's window: its size and the scale kept in the state, the images
 // it is built from, and where every part sits.
-#include "tests/editor/BarRig.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/presets/bar/BarRig.h"
 
 #include <BinaryData.h>
 

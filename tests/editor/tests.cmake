@@ -8,20 +8,16 @@ orvane_add_test(editor_tests
   editor/ArtworkPlacementTest.cpp)
 target_link_libraries(editor_tests PRIVATE OrvaneCorlithImages)
 
-# The preset bar, its menu and the chips, headless.
-target_sources(editor_tests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/PresetBarTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PresetMenuTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ChipsTest.cpp)
+# The chips in the preset bar, headless.
+target_sources(editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChipsTest.cpp)
 
-# The preset bar's menu and dialogs and the knobs in real windows: needs a
-# display (scripts/test runs CTest through scripts/with-display). They move
-# the one pointer and type on the one keyboard of the display, so they run
-# with no other test beside them.
-orvane_add_test(editor_window_tests SERIAL editor/BarWindowTest.cpp editor/KnobWindowTest.cpp)
+# The knobs in real windows: needs a display (scripts/test runs CTest through
+# scripts/with-display). They move the one pointer of the display, so they
+# run with no other test beside them.
+orvane_add_test(editor_window_tests SERIAL editor/KnobWindowTest.cpp)
 target_link_libraries(editor_window_tests PRIVATE OrvaneCorlithImages)
 
-# The bar's tests share the preset tests' helpers, which name the fixtures folder.
+# The chips' tests share the preset tests' helpers, which name the fixtures folder.
 foreach(target editor_tests editor_window_tests)
   target_compile_definitions(${target} PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 endforeach()
