@@ -7,8 +7,9 @@
 
 namespace
 {
-/** Folders kept beyond the one in use: the unit has one, so only a process
-    that points the application-data folder elsewhere (tests do) has more. */
+/** Folders remembered at once, the least recently listed dropped first: the
+    unit lists one, and only a process that moves the application-data
+    folder (the tests do, for each home of their own) lists more. */
 constexpr size_t mostFoldersKept = 4;
 
 /** The listing's order in the list: by stem, natural order, case ignored.
@@ -97,7 +98,7 @@ std::shared_ptr<const PresetIndex::List> PresetIndex::presetsIn (const juce::Fil
     for (const auto i : sortedOrder (listing))
     {
         const auto& file = listing[i].file;
-        if (const auto& name = files[file.getFullPathName()].name)
+        if (const auto& name = files.at (file.getFullPathName()).name)
             presets->push_back ({ *name, file });
     }
 
