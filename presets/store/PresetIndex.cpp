@@ -1,7 +1,7 @@
 #include "presets/store/PresetIndex.h"
 
-#include "presets/store/PresetManager.h"
 #include "presets/reading/XmlReading.h"
+#include "presets/store/PresetManager.h"
 
 #include <algorithm>
 
