@@ -129,7 +129,18 @@ INSTANTIATE_TEST_SUITE_P (
                                           "<OrvaneCorlithPreset name=\"x\"><PARAM id=\"ratio_1\" value=\"17\"/></OrvaneCorlithPreset>");
                                   return juce::StringArray{ "--preset-file", rig.file ("bad.orvcor").getFullPathName() };
                               },
-                              3, "the plug-in did not take ratio_1=17" }),
+                              3, "the plug-in did not take ratio_1=17" },
+                     Failure{ "preset file nested deeper than any preset",
+                              [] (RenderRig& rig)
+                              {
+                                  // JUCE's parser recurses once per level: 200 000 levels overflow the stack.
+                                  juce::String text ("<OrvaneCorlithPreset name=\"x\">");
+                                  for (int level = 0; level < 200000; ++level)
+                                      text << "<a>";
+                                  rig.file ("deep.orvcor").replaceWithText (text);
+                                  return juce::StringArray{ "--preset-file", rig.file ("deep.orvcor").getFullPathName() };
+                              },
+                              3, "not an Orvane Corlith preset" }),
     [] (const testing::TestParamInfo<Failure>& info)
     {
         auto name = juce::String (info.param.what)

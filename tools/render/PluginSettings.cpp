@@ -1,5 +1,6 @@
 #include "tools/render/PluginSettings.h"
 
+#include "presets/reading/XmlReading.h"
 #include "tools/hosting/PluginSession.h"
 #include "tools/hosting/ProjectState.h"
 #include "tools/render/RenderFailure.h"
@@ -89,7 +90,7 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
     { throw RenderFailure (ExitCode::input, "cannot read the preset file " + file.getFullPathName() + ": " + why); };
     if (!file.existsAsFile())
         fail ("no such file");
-    auto xml = juce::XmlDocument::parse (file);
+    auto xml = XmlReading::parseFile (file);
     if (xml == nullptr || !xml->hasTagName (presetRootTag))
         fail ("not an Orvane Corlith preset");
     return xml;
@@ -99,7 +100,7 @@ std::vector<UserPreset> userPresets()
 {
     std::vector<UserPreset> found;
     for (const auto& file : userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.orvcor"))
-        if (auto xml = juce::XmlDocument::parse (file); xml != nullptr && xml->hasTagName (presetRootTag))
+        if (auto xml = XmlReading::parseFile (file); xml != nullptr && xml->hasTagName (presetRootTag))
             found.push_back ({ xml->getStringAttribute ("name", file.getFileNameWithoutExtension()), file });
     std::sort (found.begin(), found.end(), [] (const UserPreset& a, const UserPreset& b) { return a.name.compareNatural (b.name) < 0; });
     return found;
