@@ -18,9 +18,10 @@
     stamps are all as they were hands back the list it built last time.
     Instances are created and restored on several host threads at once: one
     lock guards the index, and a second caller waits for the first one's
-    parse instead of repeating it. It calls nothing outside itself while
-    holding the lock, so it never takes part in a deadlock. Never called
-    from the audio thread. */
+    parse instead of repeating it. Callers hold their instance's settings
+    guard; the index takes no other lock and calls back into no instance
+    while it holds its own, so the two locks are always taken in that one
+    order. Never called from the audio thread. */
 class PresetIndex
 {
 public:
