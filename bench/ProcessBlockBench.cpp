@@ -8,9 +8,15 @@
 //                                         processBlock calls are collected; "sse2"
 //                                         holds the unit to four lanes, as on a
 //                                         processor without AVX2
+//   valgrind --tool=callgrind --collect-atstart=no orvane_dsp_bench --profile-material FILE [block] [sse2]
+//                                         the same over the peer benchmark's excerpt
+//                                         (25-35 s) of a recording, with its settings
 //   orvane_dsp_bench --material FILE [block]
 //                                         CPU time over a recording on both lane
 //                                         widths, with the peer benchmark's settings
+//
+// bench/instruction-table runs the profiles over both materials, five block
+// sizes and both lane widths and prints the table.
 #include "processor/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
@@ -108,6 +114,13 @@ BENCHMARK (processBlockBench)
     ->ArgNames ({ "rate", "block", "sse2" })
     ->Unit (benchmark::kMicrosecond);
 
+void reportProfile (long frames, double rate, int blockSize, bool fourLanesOnly, const OrvaneCorlithAudioProcessor& processor)
+{
+    std::printf ("profiled %ld stereo frames at %.0f Hz in blocks of %d on %s (compressor %.1f dB, limiter %.1f dB)\n", frames, rate,
+                 blockSize, fourLanesOnly ? "four lanes" : "the widest lanes", processor.grReadings[0].comp.load(),
+                 processor.grReadings[0].lim.load());
+}
+
 /** Runs the chosen case with callgrind collecting only inside processBlock. */
 int profile (double rate, int blockSize, double seconds, bool fourLanesOnly)
 {
@@ -122,34 +135,95 @@ int profile (double rate, int blockSize, double seconds, bool fourLanesOnly)
         bench.processNext();
         CALLGRIND_TOGGLE_COLLECT;
     }
-    std::printf ("profiled %ld stereo frames at %.0f Hz in blocks of %d on %s (compressor %.1f dB, limiter %.1f dB)\n", blocks * blockSize,
-                 rate, blockSize, fourLanesOnly ? "four lanes" : "the widest lanes", bench.processor.grReadings[0].comp.load(),
-                 bench.processor.grReadings[0].lim.load());
+    reportProfile (blocks * blockSize, rate, blockSize, fourLanesOnly, bench.processor);
     return 0;
 }
 
-/** Times processBlock over a recording on both lane widths, alternated,
-    with the settings the peer benchmark gives us (compressor at -8 dBu,
-    4:1, no make-up; the limiter as the Init preset has it). Prints the best
-    of five passes for each. */
-int timeMaterial (const juce::File& file, int blockSize)
+/** A recording as two channels (a mono one twice), or false with the reason printed. */
+bool readRecording (const juce::File& file, juce::AudioBuffer<float>& audio, double& rate)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->numChannels < 1)
+    {
+        std::fprintf (stderr, "cannot read %s\n", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+    rate = reader->sampleRate;
+    audio.setSize (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return true;
+}
+
+/** The settings the peer benchmark gives us: the Init preset (the
+    parameters' defaults) with the compressor at -8 dBu, 4:1, no make-up. */
+void prepareWithPeerSettings (OrvaneCorlithAudioProcessor& processor, double rate, int blockSize, bool fourLanesOnly)
+{
+    for (const juce::String ch : { "1", "2" })
+    {
+        testutil::setPlain (processor, "compThr_" + ch, 6.0f);
+        testutil::setPlain (processor, "ratio_" + ch, 3.0f);
+        testutil::setPlain (processor, "gain_" + ch, 0.0f);
+    }
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+    processor.setFourLanesOnly (fourLanesOnly);
+}
+
+/** Feeds audio[from, to) through processBlock in whole blocks; `collect`
+    brackets each call (callgrind's toggle, or nothing). */
+template <typename Collect>
+void feed (OrvaneCorlithAudioProcessor& processor, const juce::AudioBuffer<float>& audio, int from, int to, int blockSize,
+           Collect&& collect)
+{
+    juce::AudioBuffer<float> block (4, blockSize); // main pair and a silent side-chain pair
+    block.clear();
+    juce::MidiBuffer midi;
+    for (int at = from; at + blockSize <= to; at += blockSize)
+    {
+        block.copyFrom (0, 0, audio, 0, at, blockSize);
+        block.copyFrom (1, 0, audio, 1, at, blockSize);
+        collect();
+        processor.processBlock (block, midi);
+        collect();
+    }
+}
+
+/** Callgrind inside processBlock over the peer benchmark's excerpt of a
+    recording (25 to 35 s), after the first 25 s have run uncollected so
+    that the envelopes are those of the whole recording. */
+int profileMaterial (const juce::File& file, int blockSize, bool fourLanesOnly)
+{
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    if (blockSize < 1 || !readRecording (file, audio, rate))
+        return 1;
+    const int start = (int) (25.0 * rate), end = juce::jmin (audio.getNumSamples(), (int) (35.0 * rate));
+    TempHome home;
+    OrvaneCorlithAudioProcessor processor;
+    prepareWithPeerSettings (processor, rate, blockSize, fourLanesOnly);
+    const int first = start / blockSize * blockSize;
+    feed (processor, audio, 0, first, blockSize, [] {});
+    feed (processor, audio, first, end, blockSize, [] { CALLGRIND_TOGGLE_COLLECT; });
+    reportProfile ((long) ((end - first) / blockSize) * blockSize, rate, blockSize, fourLanesOnly, processor);
+    return 0;
+}
+
+/** Times processBlock over a recording on both lane widths, alternated,
+    with the peer benchmark's settings. Prints the best of five passes for
+    each. */
+int timeMaterial (const juce::File& file, int blockSize)
+{
     if (blockSize < 1)
     {
         std::fprintf (stderr, "the block size must be at least 1\n");
         return 1;
     }
-    if (reader == nullptr || reader->numChannels < 1)
-    {
-        std::fprintf (stderr, "cannot read %s\n", file.getFullPathName().toRawUTF8());
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    if (!readRecording (file, audio, rate))
         return 1;
-    }
-    const double rate = reader->sampleRate;
-    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
 
     double best[2] = { 1e30, 1e30 };
     for (int pass = 0; pass < 5; ++pass)
@@ -157,26 +231,11 @@ int timeMaterial (const juce::File& file, int blockSize)
         {
             TempHome home;
             OrvaneCorlithAudioProcessor processor;
-            for (const juce::String ch : { "1", "2" })
-            {
-                testutil::setPlain (processor, "compThr_" + ch, 6.0f);
-                testutil::setPlain (processor, "ratio_" + ch, 3.0f);
-                testutil::setPlain (processor, "gain_" + ch, 0.0f);
-            }
-            processor.setRateAndBufferSizeDetails (rate, blockSize);
-            processor.prepareToPlay (rate, blockSize);
-            processor.setFourLanesOnly (fourLanes != 0);
-            juce::AudioBuffer<float> block (4, blockSize); // main pair and a silent side-chain pair
-            block.clear();
-            juce::MidiBuffer midi;
-            const auto start = std::chrono::steady_clock::now();
-            for (int at = 0; at + blockSize <= audio.getNumSamples(); at += blockSize)
-            {
-                block.copyFrom (0, 0, audio, 0, at, blockSize);
-                block.copyFrom (1, 0, audio, 1, at, blockSize);
-                processor.processBlock (block, midi);
-            }
-            best[fourLanes] = std::min (best[fourLanes], std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+            prepareWithPeerSettings (processor, rate, blockSize, fourLanes != 0);
+            const auto started = std::chrono::steady_clock::now();
+            feed (processor, audio, 0, audio.getNumSamples(), blockSize, [] {});
+            best[fourLanes] =
+                std::min (best[fourLanes], std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
         }
     const double seconds = audio.getNumSamples() / rate;
     std::printf (
@@ -193,6 +252,10 @@ int main (int argc, char** argv)
     if (argc > 1 && juce::String (argv[1]) == "--profile")
         return profile (argc > 2 ? std::atof (argv[2]) : 48000.0, argc > 3 ? std::atoi (argv[3]) : 512,
                         argc > 4 ? std::atof (argv[4]) : 1.0, argc > 5 && juce::String (argv[5]) == "sse2");
+
+    if (argc > 2 && juce::String (argv[1]) == "--profile-material")
+        return profileMaterial (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), argc > 3 ? std::atoi (argv[3]) : 512,
+                                argc > 4 && juce::String (argv[4]) == "sse2");
 
     if (argc > 2 && juce::String (argv[1]) == "--material")
         return timeMaterial (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), argc > 3 ? std::atoi (argv[3]) : 512);

@@ -20,9 +20,14 @@ int log (float* v, int n) noexcept { return fastmath::applyWhole<vec::Avx2, true
 
 int exp (float* v, int n) noexcept { return fastmath::applyWhole<vec::Avx2, false> (v, n); }
 
-int symmetricFir (int first, const float* taps8, int numPairs, int last, const float* line, float* out, int n) noexcept
+int halfBand (int first, const float* taps8, int numPairs, const halfband::UpJob* jobs, int channels) noexcept
 {
-    return halfband::symmetricFir<vec::Avx2> (first, taps8, numPairs, last, line, out, n);
+    return halfband::run<vec::Avx2> (first, taps8, numPairs, jobs, channels);
+}
+
+int halfBand (int first, const float* taps8, int numPairs, const halfband::DownJob* jobs, int channels) noexcept
+{
+    return halfband::run<vec::Avx2> (first, taps8, numPairs, jobs, channels);
 }
 
 } // namespace orvane::avx2

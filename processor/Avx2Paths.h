@@ -26,9 +26,5 @@ namespace orvane::avx2
     how many values it did (a multiple of eight). */
 int log (float* v, int n) noexcept;
 int exp (float* v, int n) noexcept;
-
-/** The half-band convolution (HalfBandKernel.h) eight outputs at a time,
-    from output `first` on; returns where it stopped. */
-int symmetricFir (int first, const float* taps8, int numPairs, int last, const float* line, float* out, int n) noexcept;
 } // namespace orvane::avx2
 #endif

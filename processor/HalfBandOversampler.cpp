@@ -50,20 +50,41 @@ bool HalfBandOversampler::Filter::design (float width, float stopDb)
         taps8.insert (taps8.end(), 8, taps[(size_t) t]);
     }
 
+    numPairs = numTaps / 2;
     centre = fir[half];
     oddLag = (last - (half + 1)) / 2;
     return true;
 }
 
+namespace
+{
+// Room for this many samples past the longest block in every line: with short
+// blocks the history goes back to the front about once per this many samples.
+constexpr int lineSlack = 1024;
+} // namespace
+
 void HalfBandOversampler::Line::prepare (int historyLength, int maxBlockLength)
 {
     history = historyLength;
-    data.assign ((size_t) (historyLength + maxBlockLength + 4), 0.0f);
+    maxBlock = maxBlockLength;
+    data.assign ((size_t) (historyLength + maxBlockLength + lineSlack), 0.0f);
+    start = 0;
 }
 
-void HalfBandOversampler::Line::keepHistory (int blockLength) noexcept
+void HalfBandOversampler::Line::reset() noexcept
 {
-    std::copy (data.begin() + blockLength, data.begin() + blockLength + history, data.begin());
+    std::fill (data.begin(), data.end(), 0.0f);
+    start = 0;
+}
+
+void HalfBandOversampler::Line::advance (int blockLength) noexcept
+{
+    start += blockLength;
+    if (start + history + maxBlock > (int) data.size())
+    {
+        std::copy (data.begin() + start, data.begin() + start + history, data.begin());
+        start = 0;
+    }
 }
 
 bool HalfBandOversampler::prepare (int maxBlockLength, float upWidth, float upStopDb, float downWidth, float downStopDb)
@@ -81,7 +102,6 @@ bool HalfBandOversampler::prepare (int maxBlockLength, float upWidth, float upSt
         downOdd[c].prepare (down.length / 2 / 2 + 1, maxBlock);
     }
     oversampled.setSize (2, 2 * maxBlock + 8);
-    filtered.assign ((size_t) maxBlock + 8, 0.0f);
 
     // Each direction delays by half its order at its own rate.
     latency = (float) (2 * up.maxLag + 2 * down.maxLag) * 0.25f;
@@ -93,55 +113,54 @@ void HalfBandOversampler::reset() noexcept
 {
     for (int c = 0; c < 2; ++c)
         for (auto* line : { &upLine[c], &downEven[c], &downOdd[c] })
-            std::fill (line->data.begin(), line->data.end(), 0.0f);
+            line->reset();
     oversampled.clear();
 }
 
-void HalfBandOversampler::convolve (const Filter& f, const float* line, float* out, int n) const noexcept
+namespace
 {
-    // Symmetric taps: tap p meets the samples p and last - p, added first.
-    // Eight outputs at a time where allowed, then four, then one: every
-    // width sums in the same order, so the result does not depend on where
-    // a block ends.
-    const int last = (int) f.taps.size() - 1;
-    const int numPairs = (int) f.taps.size() / 2;
+/** The outputs from `from` on, four at a time and then one by one. Out of
+    line: inlined, its set-up would run on every block, even one the widest
+    lanes finished. */
+template <typename Job>
+[[gnu::noinline]] void runOnNarrowLanes (const float* taps4, const float* taps, int numPairs, const Job* jobs, int channels, int from,
+                                         int n) noexcept
+{
+#if ORVANE_FOUR_LANES
+    from = halfband::run<vec::Four> (from, taps4, numPairs, jobs, channels);
+#else
+    juce::ignoreUnused (taps4);
+#endif
+    if (from < n)
+        halfband::run<vec::Float1> (from, taps, numPairs, jobs, channels);
+}
+} // namespace
+
+template <typename Job> void HalfBandOversampler::runOnEveryWidth (const Filter& f, const Job* jobs, int channels, int n) const noexcept
+{
+    // Every width sums in the same order, so the result does not depend on
+    // where a block ends.
+    if (channels == 0)
+        return;
     int i = 0;
 #if ORVANE_HAS_AVX2_PATHS
     if (cpuHasAvx2 && !fourLanesOnly)
-        i = avx2::symmetricFir (i, f.taps8.data(), numPairs, last, line, out, n);
+        i = avx2::halfBand (i, f.taps8.data(), f.numPairs, jobs, channels);
 #endif
-#if ORVANE_FOUR_LANES
-    i = halfband::symmetricFir<vec::Four> (i, f.taps4.data(), numPairs, last, line, out, n);
-#endif
-    halfband::symmetricFir<vec::Float1> (i, f.taps.data(), numPairs, last, line, out, n);
+    if (i < n)
+        runOnNarrowLanes (f.taps4.data(), f.taps.data(), f.numPairs, jobs, channels, i, n);
 }
 
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& input) noexcept
 {
     const int n = (int) input.getNumSamples();
     const int channels = (int) juce::jmin<size_t> (2, input.getNumChannels());
+    halfband::UpJob jobs[2];
     for (int c = 0; c < channels; ++c)
-    {
-        auto& line = upLine[c];
-        const float* x = input.getChannelPointer ((size_t) c);
-        float* cur = line.current();
-        for (int i = 0; i < n; ++i)
-            cur[i] = 2.0f * x[i];
-
-        // The filtered samples and the centre tap's, interleaved in a loop
-        // the compiler makes vector shuffles.
-        convolve (up, line.data.data(), filtered.data(), n);
-        float* __restrict out = oversampled.getWritePointer (c);
-        const float* __restrict even = filtered.data();
-        const float* __restrict odd = cur - up.oddLag;
-        const float centre = up.centre;
-        for (int i = 0; i < n; ++i)
-        {
-            out[2 * i] = even[i];
-            out[2 * i + 1] = odd[i] * centre;
-        }
-        line.keepHistory (n);
-    }
+        jobs[c] = { input.getChannelPointer ((size_t) c), upLine[c].window(), oversampled.getWritePointer (c), n, up.oddLag, up.centre };
+    runOnEveryWidth (up, jobs, channels, n);
+    for (int c = 0; c < channels; ++c)
+        upLine[c].advance (n);
     return juce::dsp::AudioBlock<float> (oversampled).getSubBlock (0, (size_t) (2 * n));
 }
 
@@ -149,24 +168,19 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
 {
     const int n = (int) output.getNumSamples();
     const int channels = (int) juce::jmin<size_t> (2, output.getNumChannels());
+    halfband::DownJob jobs[2];
     for (int c = 0; c < channels; ++c)
     {
-        const float* in = oversampled.getReadPointer (c);
-        float* even = downEven[c].current();
-        float* odd = downOdd[c].current();
-        for (int i = 0; i < n; ++i)
-        {
-            even[i] = in[2 * i];
-            odd[i] = in[2 * i + 1];
-        }
-
-        float* y = output.getChannelPointer ((size_t) c);
-        convolve (down, downEven[c].data.data(), y, n);
-        const float* delayed = odd - downOdd[c].history;
-        for (int i = 0; i < n; ++i)
-            y[i] = y[i] + delayed[i] * down.centre;
-        downEven[c].keepHistory (n);
-        downOdd[c].keepHistory (n);
+        auto &even = downEven[c], &odd = downOdd[c];
+        jobs[c] = {
+            oversampled.getReadPointer (c), even.window(), odd.current(), output.getChannelPointer ((size_t) c), n, odd.history, down.centre
+        };
+    }
+    runOnEveryWidth (down, jobs, channels, n);
+    for (int c = 0; c < channels; ++c)
+    {
+        downEven[c].advance (n);
+        downOdd[c].advance (n);
     }
 }
 

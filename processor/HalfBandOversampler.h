@@ -54,26 +54,38 @@ private:
         int length = 0; // the framework's filter length (order + 1)
         int oddLag = 0;
         int maxLag = 0;
+        int numPairs = 0; // taps.size() / 2
 
         bool design (float width, float stopDb);
     };
 
+    /** A channel's samples for one filter: `history` places, then the
+        current block. Blocks follow one another through a buffer longer than
+        one block, so the history is copied back to its front only when the
+        next block would run past its end, not after every block. */
     struct Line
     {
-        std::vector<float> data; // history then the current block
+        std::vector<float> data;
         int history = 0;
+        int start = 0; // where the history begins
+        int maxBlock = 0;
 
-        void prepare (int historyLength, int maxBlock);
-        float* current() noexcept { return data.data() + history; }
-        void keepHistory (int blockLength) noexcept;
+        void prepare (int historyLength, int maxBlockLength);
+        void reset() noexcept;
+        float* window() noexcept { return data.data() + start; }
+        float* current() noexcept { return window() + history; }
+        /** Moves on past a block of `blockLength` just written. */
+        void advance (int blockLength) noexcept;
     };
 
-    void convolve (const Filter& f, const float* line, float* out, int n) const noexcept;
+    /** Every channel's job (halfband::UpJob or DownJob, n outputs each) on
+        every width the processor allows, widest first, each taking the
+        outputs the wider one left. */
+    template <typename Job> void runOnEveryWidth (const Filter& f, const Job* jobs, int channels, int n) const noexcept;
 
     Filter up, down;
     Line upLine[2], downEven[2], downOdd[2];
     juce::AudioBuffer<float> oversampled;
-    std::vector<float> filtered; // one channel's filtered samples before they are interleaved
     float latency = 0.0f;
     int maxBlock = 0;
     bool fourLanesOnly = false;

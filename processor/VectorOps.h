@@ -26,12 +26,25 @@ struct Float1
     static constexpr int width = 1;
 
     static V zero() noexcept { return 0.0f; }
+    static V splat (float v) noexcept { return v; }
     static V load (const float* p) noexcept { return *p; }
     static V loadAligned (const float* p) noexcept { return *p; }
     static void store (float* p, V v) noexcept { *p = v; }
     static void storeAligned (float* p, V v) noexcept { *p = v; }
     static V add (V a, V b) noexcept { return a + b; }
     static V mul (V a, V b) noexcept { return a * b; }
+
+    /** p[2k] = even lane k, p[2k + 1] = odd lane k; and back. */
+    static void storeInterleaved (float* p, V even, V odd) noexcept
+    {
+        p[0] = even;
+        p[1] = odd;
+    }
+    static void loadDeinterleaved (const float* p, V& even, V& odd) noexcept
+    {
+        even = p[0];
+        odd = p[1];
+    }
 };
 
 #if ORVANE_SSE2
@@ -48,6 +61,17 @@ struct Four
     static V loadAligned (const float* p) noexcept { return _mm_load_ps (p); }
     static void store (float* p, V v) noexcept { _mm_storeu_ps (p, v); }
     static void storeAligned (float* p, V v) noexcept { _mm_store_ps (p, v); }
+    static void storeInterleaved (float* p, V even, V odd) noexcept
+    {
+        _mm_storeu_ps (p, _mm_unpacklo_ps (even, odd));
+        _mm_storeu_ps (p + 4, _mm_unpackhi_ps (even, odd));
+    }
+    static void loadDeinterleaved (const float* p, V& even, V& odd) noexcept
+    {
+        const V a = _mm_loadu_ps (p), b = _mm_loadu_ps (p + 4);
+        even = _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
+        odd = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
+    }
 
     static V add (V a, V b) noexcept { return _mm_add_ps (a, b); }
     static V sub (V a, V b) noexcept { return _mm_sub_ps (a, b); }
@@ -83,6 +107,13 @@ struct Four
     static V loadAligned (const float* p) noexcept { return vld1q_f32 (p); }
     static void store (float* p, V v) noexcept { vst1q_f32 (p, v); }
     static void storeAligned (float* p, V v) noexcept { vst1q_f32 (p, v); }
+    static void storeInterleaved (float* p, V even, V odd) noexcept { vst2q_f32 (p, (float32x4x2_t{ { even, odd } })); }
+    static void loadDeinterleaved (const float* p, V& even, V& odd) noexcept
+    {
+        const float32x4x2_t both = vld2q_f32 (p);
+        even = both.val[0];
+        odd = both.val[1];
+    }
 
     static V add (V a, V b) noexcept { return vaddq_f32 (a, b); }
     static V sub (V a, V b) noexcept { return vsubq_f32 (a, b); }
@@ -124,6 +155,21 @@ struct Avx2
     static V loadAligned (const float* p) noexcept { return _mm256_loadu_ps (p); }
     static void store (float* p, V v) noexcept { _mm256_storeu_ps (p, v); }
     static void storeAligned (float* p, V v) noexcept { _mm256_store_ps (p, v); }
+    // The in-lane unpacks and shuffles work on each 128-bit half; the
+    // permutes put the halves in order.
+    static void storeInterleaved (float* p, V even, V odd) noexcept
+    {
+        const V low = _mm256_unpacklo_ps (even, odd), high = _mm256_unpackhi_ps (even, odd);
+        _mm256_storeu_ps (p, _mm256_permute2f128_ps (low, high, 0x20));
+        _mm256_storeu_ps (p + 8, _mm256_permute2f128_ps (low, high, 0x31));
+    }
+    static void loadDeinterleaved (const float* p, V& even, V& odd) noexcept
+    {
+        const V a = _mm256_loadu_ps (p), b = _mm256_loadu_ps (p + 8);
+        constexpr int inOrder = 0xd8; // 64-bit quarters 0, 2, 1, 3
+        even = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (a, b, 0x88)), inOrder));
+        odd = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (a, b, 0xdd)), inOrder));
+    }
 
     static V add (V a, V b) noexcept { return _mm256_add_ps (a, b); }
     static V sub (V a, V b) noexcept { return _mm256_sub_ps (a, b); }
