@@ -1,6 +1,7 @@
 // What an open editor costs while nothing happens: the window on a real X
-// display (run under scripts/with-display), the 16 ms meter timer running, no
-// audio. Reports the process's CPU use as a share of one core.
+// display (run under scripts/with-display), the meter update running with the
+// display's frames, no audio. Reports the process's CPU use as a share of one
+// core.
 //
 //   scripts/with-display build/bench/orvane_editor_bench
 #include "bench/EditorSchedule.h"
@@ -17,9 +18,7 @@ void editorIdle (benchmark::State& state)
     OrvaneCorlithAudioProcessor processor;
     for (auto _ : state)
     {
-        const auto percent = editorbench::Schedule (processor, { 0.67f, 1.0f }).run();
-        state.counters["cpu_percent_at_0.67"] = percent[0];
-        state.counters["cpu_percent_at_1.0"] = percent[1];
+        editorbench::runAndReport (state, processor, { 0.67f, 1.0f });
     }
 }
 BENCHMARK (editorIdle)->Iterations (1)->Unit (benchmark::kSecond);

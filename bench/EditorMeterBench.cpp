@@ -1,8 +1,9 @@
 // What the open editor costs while both needles swing: readings that rise
 // and fall between 1 and 15 dB (about one swing a second, the two channels
 // out of step) arrive every 10 ms as from running audio, so the needles
-// never rest. Reports the process's CPU use as a share of one core at the
-// default, full and largest sizes.
+// never rest. Reports the process's CPU use less the feeding thread's (as a
+// host's audio thread would publish the readings anyway) as a share of one
+// core at the default, full and largest sizes, and the meter updates a second.
 #include "bench/EditorSchedule.h"
 #include "tests/support/TempHome.h"
 
@@ -29,10 +30,7 @@ void editorNeedlesMoving (benchmark::State& state)
     OrvaneCorlithAudioProcessor processor;
     for (auto _ : state)
     {
-        const auto percent = editorbench::Schedule (processor, { 0.67f, 1.0f, 1.15f }, swingNeedles).run();
-        state.counters["cpu_percent_at_0.67"] = percent[0];
-        state.counters["cpu_percent_at_1.0"] = percent[1];
-        state.counters["cpu_percent_at_1.15"] = percent[2];
+        editorbench::runAndReport (state, processor, { 0.67f, 1.0f, 1.15f }, swingNeedles);
     }
 }
 BENCHMARK (editorNeedlesMoving)->Iterations (1)->Unit (benchmark::kSecond);

@@ -1,13 +1,17 @@
 #pragma once
 
 // Runs the real editor in a real window (under scripts/with-display) on the
-// real message loop and measures the process's CPU use while it does.
+// real message loop and measures the process's CPU use while it does, less
+// the thread that stands in for the audio thread.
 
-#include "processor/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <JuceHeader.h>
+#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +30,21 @@ inline double cpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+/** What one scale's measurement found. */
+struct Phase
+{
+    double editorPercent = 0.0;    // the process's CPU use less the feed's, percent of one core
+    double feedPercent = 0.0;      // the feed thread's own, which a host's audio thread would pay anyway
+    double updatesPerSecond = 0.0; // meter updates the editor ran
+};
+
 /** Opens the editor at each scale in turn, lets it settle for 1.5 s, then
     measures 10 s. A `feed`, when given, runs every 10 ms on a thread of its
     own throughout, as the audio thread would, with the time in seconds since
@@ -40,8 +59,8 @@ public:
     {
     }
 
-    /** CPU use per scale, percent of one core. */
-    std::vector<double> run()
+    /** One measurement per scale. */
+    std::vector<Phase> run()
     {
         startedMs = juce::Time::getMillisecondCounterHiRes();
         std::atomic<bool> stop{ false };
@@ -53,6 +72,7 @@ public:
                     while (!stop.load())
                     {
                         feed (processor, (juce::Time::getMillisecondCounterHiRes() - startedMs) * 0.001);
+                        feedCpuSeconds.store (threadCpuSeconds());
                         std::this_thread::sleep_for (std::chrono::milliseconds (10));
                     }
                 });
@@ -81,28 +101,62 @@ private:
         {
             measuring = true;
             cpuAtStart = cpuSeconds();
+            feedAtStart = feedCpuSeconds.load();
+            updatesAtStart = updateCount();
             wallAtStart = now;
             phaseEnds = now + 10000.0;
         }
         else if (now >= phaseEnds)
         {
-            results.push_back (100.0 * (cpuSeconds() - cpuAtStart) / ((now - wallAtStart) * 0.001));
+            const double seconds = (now - wallAtStart) * 0.001;
+            const double feedSeconds = feedCpuSeconds.load() - feedAtStart;
+            results.push_back ({ 100.0 * (cpuSeconds() - cpuAtStart - feedSeconds) / seconds, 100.0 * feedSeconds / seconds,
+                                 (updateCount() - updatesAtStart) / seconds });
             processor.editorBeingDeleted (editor.get());
             editor.reset();
             if (results.size() == scales.size())
             {
                 stopTimer();
                 juce::MessageManager::getInstance()->stopDispatchLoop();
+                return;
             }
         }
+        // Woken again only when the phase ends, so the schedule adds next to
+        // nothing to what it measures.
+        startTimer (editor == nullptr ? 100 : juce::jmax (1, (int) std::ceil (phaseEnds - juce::Time::getMillisecondCounterHiRes())));
+    }
+
+    double updateCount() const
+    {
+        auto* ours = dynamic_cast<OrvaneCorlithAudioProcessorEditor*> (editor.get());
+        return ours != nullptr ? (double) ours->getMeterUpdateCount() : 0.0;
     }
 
     OrvaneCorlithAudioProcessor& processor;
     std::vector<float> scales;
     Feed feed;
-    std::vector<double> results;
+    std::vector<Phase> results;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::atomic<double> feedCpuSeconds{ 0.0 };
     bool measuring = false;
-    double startedMs = 0.0, phaseEnds = 0.0, cpuAtStart = 0.0, wallAtStart = 0.0;
+    double startedMs = 0.0, phaseEnds = 0.0, cpuAtStart = 0.0, feedAtStart = 0.0, updatesAtStart = 0.0, wallAtStart = 0.0;
 };
+/** Runs the schedule and reports each scale's figures as the benchmark's counters. */
+inline void runAndReport (benchmark::State& state, OrvaneCorlithAudioProcessor& processor, const std::vector<float>& scales,
+                          Schedule::Feed feed = {})
+{
+    const bool fed = (bool) feed;
+    const auto phases = Schedule (processor, scales, std::move (feed)).run();
+    for (size_t i = 0; i < phases.size(); ++i)
+    {
+        auto scale = juce::String (scales[i], 2); // "0.67", "1.0", "1.15"
+        if (scale.endsWith ("0"))
+            scale = scale.dropLastCharacters (1);
+        const auto at = "_at_" + scale.toStdString();
+        state.counters["cpu_percent" + at] = phases[i].editorPercent;
+        state.counters["updates_per_s" + at] = phases[i].updatesPerSecond;
+        if (fed)
+            state.counters["feed_percent" + at] = phases[i].feedPercent;
+    }
+}
 } // namespace editorbench

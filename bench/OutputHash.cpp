@@ -8,7 +8,7 @@
 // must leave the hash as it was:
 //
 //   orvane_output_hash          prints the hash, then the number of cases
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
 

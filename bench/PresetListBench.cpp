@@ -7,7 +7,7 @@
 // home. The first instance of the process is made before timing starts, as
 // the first instance of a session would be.
 #include "presets/store/PresetFile.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/TempHome.h"
 
 #include <benchmark/benchmark.h>

@@ -17,7 +17,7 @@
 //
 // bench/instruction-table runs the profiles over both materials, five block
 // sizes and both lane widths and prints the table.
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
 

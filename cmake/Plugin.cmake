@@ -26,17 +26,18 @@ juce_add_plugin(OrvaneCorlith
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
 set(ORVANE_SOURCES
-  processor/PluginProcessor.cpp
-  processor/ParameterLayout.cpp
-  processor/ChannelGang.cpp
-  processor/HostReporter.cpp
-  processor/ProcessorState.cpp
-  processor/Preparation.cpp
-  processor/BlockPipeline.cpp
-  processor/CompressorCore.cpp
-  processor/SidechainActivity.cpp
-  processor/HalfBandOversampler.cpp
-  processor/Avx2Paths.cpp
+  processor/shell/PluginProcessor.cpp
+  processor/shell/ParameterLayout.cpp
+  processor/shell/ChannelGang.cpp
+  processor/shell/HostReporter.cpp
+  processor/shell/ProcessorState.cpp
+  processor/shell/HostCallbacks.cpp
+  processor/dsp/Preparation.cpp
+  processor/dsp/BlockPipeline.cpp
+  processor/dsp/CompressorCore.cpp
+  processor/dsp/SidechainActivity.cpp
+  processor/dsp/HalfBandOversampler.cpp
+  processor/dsp/simd/Avx2Paths.cpp
   presets/store/FactoryPresets.cpp
   presets/store/PresetManager.cpp
   presets/store/PresetIndex.cpp
@@ -54,6 +55,7 @@ set(ORVANE_SOURCES
   presets/bar/PresetBarMenu.cpp
   presets/bar/PresetBarDialogs.cpp
   editor/PluginEditor.cpp
+  editor/CreateEditor.cpp
   editor/shared/FontCompat.cpp
   editor/ScaledImage.cpp
   editor/SteppedKnob.cpp
@@ -75,20 +77,20 @@ juce_generate_juce_header(OrvaneCorlith)
 # The sample loop keeps its order of operations: no contracted multiply-adds,
 # so results are reproducible across compilers and machines.
 set_source_files_properties(
-  ${PROJECT_SOURCE_DIR}/processor/CompressorCore.cpp
-  ${PROJECT_SOURCE_DIR}/processor/BlockPipeline.cpp
-  ${PROJECT_SOURCE_DIR}/processor/HalfBandOversampler.cpp
+  ${PROJECT_SOURCE_DIR}/processor/dsp/CompressorCore.cpp
+  ${PROJECT_SOURCE_DIR}/processor/dsp/BlockPipeline.cpp
+  ${PROJECT_SOURCE_DIR}/processor/dsp/HalfBandOversampler.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 # The core's steps over a run work out both sides of each choice and keep
 # one; nothing in it relies on floating-point traps, so the compiler may make
 # those choices vector selects (with traps assumed it keeps them as branches).
-set_source_files_properties(${PROJECT_SOURCE_DIR}/processor/CompressorCore.cpp
+set_source_files_properties(${PROJECT_SOURCE_DIR}/processor/dsp/CompressorCore.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math")
 
 # The eight-lane kernels are built for AVX2 in a file of their own and taken
-# only where the processor has it (processor/CpuFeatures.h).
+# only where the processor has it (processor/dsp/simd/CpuFeatures.h).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/processor/Avx2Paths.cpp
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/processor/dsp/simd/Avx2Paths.cpp
     PROPERTIES COMPILE_OPTIONS "-mavx2;-ffp-contract=off")
 endif()
 

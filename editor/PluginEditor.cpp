@@ -3,7 +3,7 @@
 #include "editor/Panel.h"
 #include "editor/shared/FontCompat.h"
 #include "presets/reading/XmlReading.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <BinaryData.h>
 
@@ -122,7 +122,8 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
       faceplate (decode (BinaryData::panel_png, BinaryData::panel_pngSize)), presetBar (processor.presets),
       leds (decode (BinaryData::led_red_png, BinaryData::led_red_pngSize),
             decode (BinaryData::led_green_png, BinaryData::led_green_pngSize)),
-      tooltips (this, tooltipDelayMilliseconds)
+      tooltips (this, tooltipDelayMilliseconds), powerValue (*processor.apvts.getRawParameterValue ("power")),
+      externalValue (*processor.apvts.getRawParameterValue ("external"))
 {
     faceplate.setBounds (0, 0, (int) Panel::width, (int) Panel::height);
 
@@ -350,13 +351,25 @@ void OrvaneCorlithAudioProcessorEditor::resized()
 
 void OrvaneCorlithAudioProcessorEditor::timerCallback() { updateMeters (juce::Time::getMillisecondCounterHiRes()); }
 
+void OrvaneCorlithAudioProcessorEditor::onFrame()
+{
+    // The timer only stands in until the display's frames arrive (a window
+    // system without them keeps it).
+    if (isTimerRunning())
+        stopTimer();
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastTickMs >= minFrameMilliseconds)
+        updateMeters (now);
+}
+
 void OrvaneCorlithAudioProcessorEditor::updateMeters (double nowMs)
 {
     const double dt = juce::jlimit (0.0, maxTickSeconds, (nowMs - lastTickMs) * 0.001);
     lastTickMs = nowMs;
+    ++meterUpdates;
 
-    const bool powerOn = proc.apvts.getRawParameterValue ("power")->load() > 0.5f;
-    const bool externalOn = proc.apvts.getRawParameterValue ("external")->load() > 0.5f;
+    const bool powerOn = powerValue.load (std::memory_order_relaxed) > 0.5f;
+    const bool externalOn = externalValue.load (std::memory_order_relaxed) > 0.5f;
     leds.setState (powerOn, externalOn);
 
     // The audio code advances the serial whenever it has processed audio.

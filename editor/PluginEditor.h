@@ -30,6 +30,9 @@ public:
     static constexpr float minScale = 0.4f;
     static constexpr float maxScale = 1.15f;
     static constexpr int meterTickMilliseconds = 16;
+    // The needles move with the display's frames, no closer together than
+    // this: every frame at 60 Hz, every other one on faster displays.
+    static constexpr double minFrameMilliseconds = 12.0;
 
     explicit OrvaneCorlithAudioProcessorEditor (OrvaneCorlithAudioProcessor& processor);
     ~OrvaneCorlithAudioProcessorEditor() override;
@@ -45,6 +48,9 @@ public:
         needles towards the readings, moved on by the time since the last
         call (`nowMs` on a monotonic millisecond clock). */
     void updateMeters (double nowMs);
+
+    /** How many meter updates have run since the editor opened (read by the bench). */
+    int getMeterUpdateCount() const noexcept { return meterUpdates; }
 
     /** The look-and-feel: fonts and placement for menus and value bubbles. */
     class LookAndFeel : public juce::LookAndFeel_V4
@@ -86,6 +92,7 @@ public:
 
 private:
     void timerCallback() override;
+    void onFrame();
     void addKnobs (int channel);
     void addToggles (int channel);
     void setFocusOrder();
@@ -107,10 +114,17 @@ private:
     std::array<std::unique_ptr<GrMeter>, 2> meters;
     LedLayer leds;
     juce::TooltipWindow tooltips;
+    std::atomic<float>& powerValue;
+    std::atomic<float>& externalValue;
     double lastTickMs = 0.0;
     double staleSeconds = 0.0;
     int lastSerial = 0;
+    int meterUpdates = 0;
     bool ready = false;
+    // The display's frame callback, which takes the meter update over from
+    // the timer once the window shows: one wake-up a frame for both the
+    // update and the repaint it asks for, instead of two.
+    juce::VBlankAttachment frames{ this, [this] { onFrame(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneCorlithAudioProcessorEditor)
 };

@@ -5,7 +5,7 @@
 #include "presets/store/FolderOpener.h"
 #include "presets/store/PresetFile.h"
 #include "presets/store/PresetIndex.h"
-#include "processor/ControlTables.h"
+#include "processor/dsp/ControlTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "editor/Panel.h"
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
 

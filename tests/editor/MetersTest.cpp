@@ -2,6 +2,7 @@
 // needles and the LEDs from the processor.
 #include "editor/NeedleSpring.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/presets/bar/BarRig.h"
 
 using editortest::WithEditor;
 using orvane::NeedleSpring;
@@ -144,6 +145,26 @@ TEST_F (MeterUpdate, ClockGapsAndStepsBack)
     EXPECT_EQ (editor->getMeter (0).getSpring().position, before);
 }
 
+TEST_F (MeterUpdate, InARealWindowTheNeedlesFollowTheReadings)
+{
+    // Nothing calls the update here but the window: the display's frames
+    // (or the timer until they come) must move the needles on their own.
+    auto& e = openAt (1.0f);
+    e.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    e.setVisible (true);
+    const int before = e.getMeterUpdateCount();
+    setReadings (12.0f);
+    const auto settled = [&]
+    {
+        processor.meterSerial.fetch_add (1); // audio keeps running
+        const auto& spring = e.getMeter (0).getSpring();
+        return std::abs (spring.position - 12.0f) < 0.2f && std::abs (spring.velocity) < 0.5f;
+    };
+    EXPECT_TRUE (bartest::pumpUntil (settled, 5000)) << "needle at " << e.getMeter (0).getSpring().position << " dB";
+    EXPECT_NEAR (e.getMeter (1).getSpring().position, 6.0f, 0.2f);
+    EXPECT_GT (e.getMeterUpdateCount() - before, 10);
+}
+
 TEST_F (MeterUpdate, OpeningMovesNoNeedleButSetsTargetsAndLeds)
 {
     processor.meterSerial.fetch_add (1);
@@ -174,43 +195,114 @@ void settleAt (GrMeter& meter, float db)
 
 TEST_F (MeterUpdate, AMovingNeedleRepaintsEveryPixelItChanges)
 {
-    // A needle only repaints the strip it swept: every pixel that differs
-    // between two needle positions must lie inside that strip, or the old
-    // needle would be left behind on the screen.
-    openAt (1.0f);
-    const float moves[][2] = { { 10.0f, 10.3f }, { 0.0f, 20.0f }, { 20.0f, 22.0f }, { 4.0f, 3.0f }, { -0.6f, 0.2f } };
-    constexpr float pixelsPerUnit = 3.0f;
-    for (int c = 0; c < 2; ++c)
-        for (const auto& move : moves)
-        {
-            SCOPED_TRACE (juce::String (c) + ": " + juce::String (move[0]) + " to " + juce::String (move[1]) + " dB");
-            auto& meter = editor->getMeter (c);
-            settleAt (meter, move[0]);
-            const float from = meter.needleAngle();
-            const auto before = meter.createComponentSnapshot (meter.getLocalBounds(), true, pixelsPerUnit);
-            settleAt (meter, move[1]);
-            const float to = meter.needleAngle();
-            const auto after = meter.createComponentSnapshot (meter.getLocalBounds(), true, pixelsPerUnit);
-
-            const auto swept = meter.sweptArea (from, to);
-            int changed = 0, outside = 0;
-            for (int y = 0; y < before.getHeight(); ++y)
-                for (int x = 0; x < before.getWidth(); ++x)
-                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-                    {
-                        ++changed;
-                        outside +=
-                            swept.containsPoint (juce::Point<int> ((int) ((float) x / pixelsPerUnit), (int) ((float) y / pixelsPerUnit)))
-                                ? 0
-                                : 1;
-                    }
-            EXPECT_GT (changed, 0) << "the needle moved";
-            EXPECT_EQ (outside, 0) << "changed pixels outside the repainted strip";
-            // A small move repaints a thin strip, not the meter.
-            if (std::abs (to - from) < 1.0f)
+    // A needle only repaints the strip it swept, in bands of whole window
+    // pixels: every pixel of the window that differs between two needle
+    // positions must lie inside those bands, or the old needle would be left
+    // behind on the screen.
+    const float moves[][2] = { { 10.0f, 10.3f }, { 0.0f, 20.0f }, { 20.0f, 22.0f }, { 4.0f, 3.0f }, { -0.6f, 0.2f }, { 1.0f, 1.05f } };
+    for (float scale : { 0.4f, 0.67f, 1.0f, 1.15f })
+    {
+        auto& e = openAt (scale);
+        for (int c = 0; c < 2; ++c)
+            for (const auto& move : moves)
             {
-                EXPECT_LT (swept.getBounds().getWidth() * 4, meter.getWidth());
+                SCOPED_TRACE (juce::String (scale) + ", meter " + juce::String (c) + ": " + juce::String (move[0]) + " to " +
+                              juce::String (move[1]) + " dB");
+                auto& meter = e.getMeter (c);
+                const auto area = e.getLocalArea (&meter, meter.getLocalBounds());
+                settleAt (meter, move[0]);
+                const float from = meter.needleAngle();
+                const auto before = e.createComponentSnapshot (area, true, 1.0f);
+                settleAt (meter, move[1]);
+                const float to = meter.needleAngle();
+                const auto after = e.createComponentSnapshot (area, true, 1.0f);
+
+                const auto bands = meter.sweptPixels (from, to, e);
+                int changed = 0, outside = 0;
+                for (int y = 0; y < before.getHeight(); ++y)
+                    for (int x = 0; x < before.getWidth(); ++x)
+                        if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                        {
+                            ++changed;
+                            outside += bands.containsPoint (area.getPosition() + juce::Point<int> (x, y)) ? 0 : 1;
+                        }
+                EXPECT_GT (changed, 0) << "the needle moved";
+                EXPECT_EQ (outside, 0) << "changed pixels outside the repainted bands";
+
+                // Bands that overlap would be cut into many pieces by the window.
+                for (int i = 0; i < bands.getNumRectangles(); ++i)
+                    for (int j = i + 1; j < bands.getNumRectangles(); ++j)
+                        EXPECT_FALSE (bands.getRectangle (i).intersects (bands.getRectangle (j)));
+                EXPECT_LE (bands.getNumRectangles(), 8);
+                // A small move repaints a thin strip, not the meter.
+                if (std::abs (to - from) < 1.0f)
+                {
+                    long pixels = 0;
+                    for (const auto& band : bands)
+                        pixels += (long) band.getWidth() * band.getHeight();
+                    EXPECT_LT (pixels * 5, (long) area.getWidth() * area.getHeight());
+                }
+            }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F (MeterUpdate, KeptLayersDrawTheSamePixelsAsTheImages)
+{
+    // The meter keeps the panel and the glass resampled for its place on the
+    // screen; what it paints from them must be what painting straight from
+    // the images gives, at every scale and needle angle.
+    for (float scale : { 0.67f, 1.0f, 1.15f, 0.4f })
+    {
+        auto& e = openAt (scale);
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& meter = e.getMeter (c);
+            const auto toWindow =
+                juce::AffineTransform::translation (meter.getPosition().toFloat()).followedBy (e.getFaceplate().getTransform());
+            const auto area = e.getLocalArea (&meter, meter.getLocalBounds());
+            // Painted a whole number of pixels apart, as the window paints
+            // into an image of just the region it repaints.
+            const auto render = [&] (bool direct, juce::Point<int> shift)
+            {
+                juce::Image image (juce::Image::ARGB, area.getWidth() + shift.x, area.getHeight() + shift.y, true);
+                juce::Graphics g (image);
+                g.addTransform (toWindow.translated ((float) (shift.x - area.getX()), (float) (shift.y - area.getY())));
+                g.reduceClipRegion (meter.getLocalBounds());
+                if (direct)
+                    meter.paintDirect (g);
+                else
+                    meter.paint (g);
+                return image.getClippedImage (image.getBounds().withTrimmedLeft (shift.x).withTrimmedTop (shift.y));
+            };
+            for (float db : { 0.0f, 6.5f, 13.0f, 22.0f })
+            {
+                SCOPED_TRACE (juce::String (scale) + ", meter " + juce::String (c) + ", " + juce::String (db) + " dB");
+                settleAt (meter, db);
+                for (const auto shift : { juce::Point<int>(), juce::Point<int> (37, 11), juce::Point<int> (3, 250) })
+                {
+                    const auto kept = render (false, shift), direct = render (true, shift);
+                    int differing = 0, largest = 0;
+                    for (int y = 0; y < kept.getHeight(); ++y)
+                        for (int x = 0; x < kept.getWidth(); ++x)
+                        {
+                            const auto a = kept.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+                            const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                      std::abs (a.getBlue() - b.getBlue()));
+                            differing += d > 0 ? 1 : 0;
+                            largest = juce::jmax (largest, d);
+                        }
+                    // Resampling rounds the renderer's transform a little differently
+                    // at each whole-pixel offset, so painting straight from the
+                    // images differs by as much between two repaints of the window.
+                    SCOPED_TRACE (juce::String ("painted ") + juce::String (shift.x) + ", " + juce::String (shift.y) + " pixels further");
+                    EXPECT_LE (largest, 1);
+                    EXPECT_LT (differing * 1000, kept.getWidth() * kept.getHeight());
+                }
             }
         }
+    }
 }
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <cstdlib>
 

@@ -6,8 +6,8 @@
 // exact path (the C library's log and exp, the framework's oversampler)
 // must give the reference's output and readings bit for bit; the fast path,
 // on four lanes and on the widest, within the tolerance measured below.
-#include "tests/dsp/DspRig.h"
 #include "tests/golden/GoldenReference.h"
+#include "tests/processor/dsp/DspRig.h"
 
 #include <gtest/gtest.h>
 

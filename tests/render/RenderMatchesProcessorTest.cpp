@@ -1,6 +1,6 @@
 // A render through the built bundle equals the processor driven directly,
 // sample for sample once the latency is taken out, tail included.
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/render/RenderRig.h"
 #include "tests/support/ParamHelpers.h"
 

@@ -2,7 +2,7 @@
 // or typed in lower case without spaces), and the plug-in ends up holding
 // exactly that value: the settings the summary prints are read back from
 // the plug-in's own saved state.
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/render/RenderRig.h"
 
 #include <gtest/gtest.h>

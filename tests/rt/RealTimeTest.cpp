@@ -2,7 +2,7 @@
 // accepted layout, at the lowest and highest usual rates, and for block sizes
 // from one sample to more than the host announced. The VST3 wrapper's own
 // process call is counted in tests/vst3/WrapperTest.cpp.
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/rt/AllocationCounter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ParamHelpers.h"

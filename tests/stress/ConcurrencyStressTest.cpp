@@ -9,7 +9,7 @@
 //
 //   ORVANE_STRESS_SECONDS   how long the threads run (default 3)
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"
 

@@ -3,7 +3,7 @@
 // while the message thread is blocked on something only the host thread
 // can give it, as in a host whose UI thread sits inside one of its own
 // calls while its worker thread talks to the plug-in.
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 #include "tests/support/FactoryRows.h"
 #include "tests/support/ParamHelpers.h"
 #include "tests/support/TempHome.h"

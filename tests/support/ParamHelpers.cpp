@@ -1,6 +1,6 @@
 #include "tests/support/ParamHelpers.h"
 
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 namespace testutil
 {

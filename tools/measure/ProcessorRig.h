@@ -4,7 +4,7 @@
 // settings, stereo link off, so channel 1 stands for both.
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "processor/shell/PluginProcessor.h"
 
 #include <functional>
 #include <vector>
