@@ -40,6 +40,8 @@ set(ORVANE_SOURCES
   processor/dsp/simd/Avx2Paths.cpp
   presets/store/FactoryPresets.cpp
   presets/store/PresetManager.cpp
+  presets/store/PresetIndex.cpp
+  presets/store/FolderListing.cpp
   presets/store/FolderOpener.cpp
   presets/store/PresetFile.cpp
   presets/reading/XmlReading.cpp

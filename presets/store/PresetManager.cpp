@@ -4,6 +4,7 @@
 #include "presets/store/FactoryPresets.h"
 #include "presets/store/FolderOpener.h"
 #include "presets/store/PresetFile.h"
+#include "presets/store/PresetIndex.h"
 #include "processor/dsp/ControlTables.h"
 
 #include <algorithm>
@@ -16,13 +17,10 @@ constexpr float modifiedTolerance = 1.0e-4f; // above this a parameter counts as
 
 const juce::Identifier presetNameProperty ("presetName");
 const juce::Identifier presetIsUserProperty ("presetIsUser");
-
-/** Longer than any name a person types: a longer one (a damaged or hostile
-    file) is cut, so no menu or bar lays out megabytes of text. */
 constexpr int longestDisplayName = 1000;
-
-juce::String displayNameOf (const juce::String& name) { return name.substring (0, longestDisplayName); }
 } // namespace
+
+juce::String PresetManager::displayNameOf (const juce::String& name) { return name.substring (0, longestDisplayName); }
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, orvane::SettingsGuard& guard)
     : apvts (parameterTree), settingsGuard (guard), folder (defaultFolder())
@@ -84,26 +82,11 @@ void PresetManager::refresh()
     for (int row = 0; row < numFactoryPresets; ++row)
         entries.push_back ({ factory[(size_t) row].name, factory[(size_t) row].category, true, row, {} });
 
-    if (folder.isDirectory())
-    {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
-        std::sort (files.begin(), files.end(),
-                   [] (const juce::File& a, const juce::File& b)
-                   { return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension(), false) < 0; });
-
-        // Only regular files of sane size are presets; one that does not
-        // parse is listed under its file name.
-        for (const auto& file : files)
-        {
-            const auto text = XmlReading::readTextFile (file);
-            if (!text)
-                continue;
-            auto name = file.getFileNameWithoutExtension();
-            if (auto xml = XmlReading::parse (*text))
-                name = displayNameOf (xml->getStringAttribute ("name", name));
-            entries.push_back ({ name, "User", false, -1, file });
-        }
-    }
+    static const juce::String userCategory ("User");
+    const auto userPresets = PresetIndex::shared().presetsIn (folder);
+    entries.reserve (entries.size() + userPresets->size());
+    for (const auto& preset : *userPresets)
+        entries.push_back ({ preset.name, userCategory, false, -1, preset.file });
 
     selectByNameAndKind (rememberedName, rememberedIsUser);
 }
@@ -252,6 +235,7 @@ bool PresetManager::saveUser (const juce::String& name)
     // A failed write leaves any existing preset whole, and fails at once.
     if (!PresetFile::writeDocument (*document, target))
         return false;
+    PresetIndex::shared().forget (target);
 
     refresh();
     for (size_t i = 0; i < entries.size(); ++i)
@@ -285,6 +269,7 @@ void PresetManager::deleteEntry (int index)
     const auto& entry = entries[(size_t) index];
     if (entry.isFactory || entry.file.isDirectory() || !entry.file.deleteFile())
         return;
+    PresetIndex::shared().forget (entry.file);
 
     // The list is read again; the current preset is found by its name and kind.
     const bool wasCurrent = index == current;

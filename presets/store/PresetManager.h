@@ -71,6 +71,11 @@ public:
     /** The user preset folder under the user's application-data folder. */
     static juce::File defaultFolder();
 
+    /** A preset's name as the list shows it and a save stores it: cut at
+        1000 characters, longer than any name a person types, so no menu or
+        bar lays out megabytes of text from a damaged or hostile file. */
+    static juce::String displayNameOf (const juce::String& name);
+
     std::function<void()> onBeforeLoad;
     std::function<void()> onAfterLoad;
     /** Called once a load has succeeded and made its entry current, still

@@ -2,6 +2,8 @@
 // the name the file gave it and deletes it again.
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "presets/store/PresetIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     file.deleteFile();
     file.create(); // replaceWithData would delete the file for empty input
     file.appendData (data, size);
+    // Written behind the store's back, as fast as the fuzzer runs: a file of
+    // the same size in the same place a moment ago can carry the same stamp,
+    // so the index is told, as the store tells it of its own writes.
+    PresetIndex::shared().forget (file);
     presets.refresh();
 
     int index = -1;

@@ -9,5 +9,6 @@ orvane_add_test(preset_tests
   presets/store/BadValueTest.cpp
   presets/store/SaveAttemptsTest.cpp
   presets/store/HostileStateTest.cpp
-  presets/store/HostileFolderTest.cpp)
+  presets/store/HostileFolderTest.cpp
+  presets/store/PresetIndexTest.cpp)
 target_compile_definitions(preset_tests PRIVATE ORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
