@@ -36,12 +36,18 @@ using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 /** The length of the runs a chunk of n samples is cut into. A chunk starts
     and ends with passes that have only some of their runs in flight (six
     runs' worth of steps) and every pass costs a set-up, so the cost of a
-    chunk goes as n / L set-ups plus 6 L steps: least near L = sqrt (2 n)
-    with this core's figures (measured). Whole groups of four samples, up to
-    the buffers' length. */
+    chunk goes as n / L set-ups plus 6 L steps: least near L = sqrt (8 n)
+    with this core's figures (measured: at 128 samples runs of 32 against
+    16 or 44, at 512 runs of 64 against 32 or 44). Whole groups of four samples, up to
+    the buffers' length. A chunk of up to 64 samples runs as one run: its
+    passes are few enough that the set-ups outweigh the pipeline's fill and
+    drain (measured: a 32-sample chunk cut into runs of 8 costs 10 passes,
+    6 of them filling or draining). */
 int runLengthFor (int n) noexcept
 {
-    const int nearBest = (int) std::sqrt (2.0f * (float) n);
+    if (n <= 64)
+        return juce::jlimit (4, runLength, (n + 3) & ~3);
+    const int nearBest = (int) std::sqrt (8.0f * (float) n);
     return juce::jlimit (4, runLength, (nearBest + 2) & ~3);
 }
 
