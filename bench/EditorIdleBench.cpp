@@ -1,7 +1,7 @@
 // What an open editor costs while nothing happens: the window on a real X
 // display (run under scripts/with-display), the meter update running with the
 // display's frames, no audio. Reports the process's CPU use as a share of one
-// core.
+// core, without the editor and with it (and the difference).
 //
 //   scripts/with-display build/bench/orvane_editor_bench
 #include "bench/EditorSchedule.h"

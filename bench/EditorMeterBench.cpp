@@ -3,7 +3,9 @@
 // out of step) arrive every 10 ms as from running audio, so the needles
 // never rest. Reports the process's CPU use less the feeding thread's (as a
 // host's audio thread would publish the readings anyway) as a share of one
-// core at the default, full and largest sizes, and the meter updates a second.
+// core at the default, full and largest sizes, and the meter updates a second;
+// and the same process fed the same way with no editor open, so that what the
+// editor adds is the difference.
 #include "bench/EditorSchedule.h"
 #include "tests/support/TempHome.h"
 

@@ -23,9 +23,11 @@ constexpr float sweptStepDegrees = 3.0f;
 // whole window pixels afterwards, which takes in every pixel the
 // anti-aliased edges touch.
 constexpr float sweptMargin = 1.0f;
-// What one more band of the repainted region costs to paint and hand to the
-// window system, in pixels' worth of painting.
-constexpr int pixelsPerBand = 150;
+// What one more band of the repainted region costs, in pixels' worth of
+// painting: each band is handed to the window system on its own (on X, a
+// shared-memory image put and the wait for its completion), which measures as
+// dear as painting a few thousand pixels more.
+constexpr int pixelsPerBand = 4000;
 
 /** The transform from the current units to the device's pixels, when the
     context is JUCE's software renderer, which keeps it to itself. */

@@ -122,8 +122,7 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
       faceplate (decode (BinaryData::panel_png, BinaryData::panel_pngSize)), presetBar (processor.presets),
       leds (decode (BinaryData::led_red_png, BinaryData::led_red_pngSize),
             decode (BinaryData::led_green_png, BinaryData::led_green_pngSize)),
-      tooltips (this, tooltipDelayMilliseconds), powerValue (*processor.apvts.getRawParameterValue ("power")),
-      externalValue (*processor.apvts.getRawParameterValue ("external"))
+      powerValue (*processor.apvts.getRawParameterValue ("power")), externalValue (*processor.apvts.getRawParameterValue ("external"))
 {
     faceplate.setBounds (0, 0, (int) Panel::width, (int) Panel::height);
 
@@ -181,8 +180,10 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
     // From here on a resize is the user's or the host's, and is remembered.
     ready = true;
 
+    addMouseListener (this, true);
+
     // The first update sets the LEDs and the needles' targets but moves nothing.
-    lastTickMs = juce::Time::getMillisecondCounterHiRes();
+    lastTickMs = lastChipMs = lastBarMs = juce::Time::getMillisecondCounterHiRes();
     updateMeters (lastTickMs);
     startTimer (meterTickMilliseconds);
 }
@@ -190,6 +191,8 @@ OrvaneCorlithAudioProcessorEditor::OrvaneCorlithAudioProcessorEditor (OrvaneCorl
 OrvaneCorlithAudioProcessorEditor::~OrvaneCorlithAudioProcessorEditor()
 {
     stopTimer();
+    removeMouseListener (this);
+    tooltips.reset();
     // No component may still refer to the look-and-feel when it goes.
     setLookAndFeel (nullptr);
 }
@@ -305,6 +308,20 @@ bool OrvaneCorlithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+void OrvaneCorlithAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMilliseconds);
+}
+
+void OrvaneCorlithAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    // JUCE names the component the pointer moves to before it sends the exit,
+    // so a move from one control to the next keeps the window.
+    if (!isMouseOver (true))
+        tooltips.reset();
+}
+
 float OrvaneCorlithAudioProcessorEditor::storedScale() const
 {
     // Absent: the default. Not a number: 0, which the clamp makes the smallest size.
@@ -389,5 +406,19 @@ void OrvaneCorlithAudioProcessorEditor::updateMeters (double nowMs)
         const bool live = powerOn && staleSeconds < staleAfterSeconds;
         meters[c]->setTarget (live ? proc.grReadings[c].total.load (std::memory_order_relaxed) : 0.0f);
         meters[c]->advance (dt);
+    }
+
+    // The chip and the bar keep their own pace on the frames; a frame
+    // arriving a little early still counts (half of the shortest frame gap).
+    const double slack = minFrameMilliseconds * 0.5;
+    if (nowMs - lastChipMs >= orvane::SidechainChip::tickMilliseconds - slack)
+    {
+        sideChip->tick (juce::jmin (maxTickSeconds, (nowMs - lastChipMs) * 0.001));
+        lastChipMs = nowMs;
+    }
+    if (nowMs - lastBarMs >= PresetBar::refreshMilliseconds - slack)
+    {
+        presetBar.refresh();
+        lastBarMs = nowMs;
     }
 }

@@ -42,11 +42,17 @@ public:
     /** Tab and Shift-Tab move the keyboard focus through the controls in
         panel order, wrapping at the ends. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** The tooltip window lives only while the pointer is over the editor
+        (these come from every control inside it). */
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
-    /** The meter update the timer runs: LEDs from "power" and "external",
-        needles towards the readings, moved on by the time since the last
-        call (`nowMs` on a monotonic millisecond clock). */
+    /** The meter update the frames (or the timer) run: LEDs from "power"
+        and "external", needles towards the readings, moved on by the time
+        since the last call (`nowMs` on a monotonic millisecond clock); the
+        side-chain chip's animation every `SidechainChip::tickMilliseconds`
+        and the preset bar's refresh every `PresetBar::refreshMilliseconds`. */
     void updateMeters (double nowMs);
 
     /** How many meter updates have run since the editor opened (read by the bench). */
@@ -89,6 +95,8 @@ public:
     PowerLamp& getLamp() { return *lamp; }
     GrMeter& getMeter (int channel) { return *meters[(size_t) channel]; }
     LedLayer& getLeds() noexcept { return leds; }
+    /** The tooltip window, while the pointer is over the editor. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.get(); }
 
 private:
     void timerCallback() override;
@@ -113,10 +121,14 @@ private:
     std::unique_ptr<PowerLamp> lamp;
     std::array<std::unique_ptr<GrMeter>, 2> meters;
     LedLayer leds;
-    juce::TooltipWindow tooltips;
+    // A tooltip window polls the pointer (its own timer and the desktop's)
+    // as long as it exists, so it exists only while the pointer is here.
+    std::unique_ptr<juce::TooltipWindow> tooltips;
     std::atomic<float>& powerValue;
     std::atomic<float>& externalValue;
     double lastTickMs = 0.0;
+    double lastChipMs = 0.0;
+    double lastBarMs = 0.0;
     double staleSeconds = 0.0;
     int lastSerial = 0;
     int meterUpdates = 0;

@@ -25,10 +25,7 @@ SidechainChip::SidechainChip (juce::RangedAudioParameter& external, std::functio
     setRepaintsOnMouseActivity (true);
     readParameter();
     setTooltip (isOn() ? onTip : offTip);
-    startTimer (tickMilliseconds);
 }
-
-SidechainChip::~SidechainChip() { stopTimer(); }
 
 int SidechainChip::widthFor (int height) { return juce::roundToInt ((double) height * 6.4); }
 
@@ -43,12 +40,15 @@ void SidechainChip::stateChanged (bool byUser)
         setTooltip (isOn() ? onTip : offTip);
 }
 
-void SidechainChip::timerCallback()
+void SidechainChip::tick (double seconds)
 {
     const bool present = activeSource ? activeSource() : false;
     const float t = levelSource ? juce::jlimit (0.0f, 1.0f, (levelSource() + 60.0f) / 48.0f) : 0.0f;
-    flash = t > flash ? t : flash * 0.85f; // an instant rise, 15 % less each tick
-    phase += 0.12;
+    // An instant rise, and 15 % less and 0.12 rad of pulse every 33 ms,
+    // however far apart the frames that drive it fall.
+    const double steps = seconds / (tickMilliseconds * 0.001);
+    flash = t > flash ? t : flash * (float) std::pow (0.85, steps);
+    phase = std::fmod (phase + 0.12 * steps, juce::MathConstants<double>::twoPi);
 
     if (present != keyPresent)
     {

@@ -11,16 +11,19 @@ namespace orvane
 /** The side-chain chip in the preset bar: switches "external" keying and
     shows with its dot whether a key signal arrives (grey off, amber pulsing
     while waiting for a key, green flashing with the key's level). */
-class SidechainChip : public OnOffControl, public juce::Timer
+class SidechainChip : public OnOffControl
 {
 public:
+    /** The animation's step: the editor's frames advance it about this often. */
     static constexpr int tickMilliseconds = 33;
 
     SidechainChip (juce::RangedAudioParameter& external, std::function<float()> levelDb, std::function<bool()> keyArriving);
-    ~SidechainChip() override;
 
     void paint (juce::Graphics& g) override;
-    void timerCallback() override;
+    /** One step of the dot's animation: reads the key's presence and level,
+        moves the pulse and the flash's decay on by `seconds` (one step's
+        worth when not given), and repaints while the chip is on. */
+    void tick (double seconds = tickMilliseconds * 0.001);
 
     /** The chip's width for a height: 6.4 heights (243 at 38). */
     static int widthFor (int height);

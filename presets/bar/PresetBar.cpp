@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int refreshMilliseconds = 100;
 constexpr float titleX = 40.0f;
 constexpr float chipGap = 26.0f; // after the title, and before the bar's right edge
 const juce::String titleText ("ORVANE CORLITH");
@@ -26,13 +25,11 @@ PresetBar::PresetBar (PresetManager& store) : manager (store)
 {
     setSize (width, height);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    timerCallback(); // the first paint already has a name
-    startTimer (refreshMilliseconds);
+    refresh(); // the first paint already has a name
 }
 
 PresetBar::~PresetBar()
 {
-    stopTimer();
     // An open menu would otherwise stay on screen until the mouse next moves.
     if (menuOpen)
         juce::PopupMenu::dismissAllActiveMenus();
@@ -264,7 +261,7 @@ void PresetBar::mouseUp (const juce::MouseEvent& e)
         }
     }
 
-    timerCallback();
+    refresh();
     repaint();
 }
 
@@ -280,7 +277,7 @@ void PresetBar::step (int direction)
             return;
 }
 
-void PresetBar::timerCallback()
+void PresetBar::refresh()
 {
     // A host restoring state from its own thread holds the list for a moment:
     // the name is then read on the next tick.

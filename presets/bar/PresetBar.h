@@ -14,11 +14,13 @@
     previous and next arrows, the name box with the preset's category and name
     (and a dot once the sound has changed), the SAVE button, and two slots for
     the editor's chips. The box opens the preset menu, SAVE the save dialog. */
-class PresetBar : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+class PresetBar : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     static constexpr int width = 1920;
     static constexpr int height = 54;
+    /** How often the window that shows the bar calls `refresh`. */
+    static constexpr int refreshMilliseconds = 100;
 
     /** Zones, in hit-test order; -1 is none. */
     enum Zone
@@ -55,8 +57,10 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
     /** Takes the current preset's name, category and modified flag from the
-        store; repaints when any of them changed. Runs every 100 ms. */
-    void timerCallback() override;
+        store; repaints when any of them changed. The window showing the bar
+        calls it every `refreshMilliseconds` from its frames, so a closed
+        window costs nothing. */
+    void refresh();
 
     /** What each item of a menu acts on: the entry it showed, by item id
         (the delete item's is the preset it names), as the list stood when

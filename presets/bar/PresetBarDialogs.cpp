@@ -75,7 +75,7 @@ void PresetBar::saveDialogClosed (int result)
                             saveDialog.reset();
                             if (answer == 1)
                                 saveNamed (name);
-                            timerCallback();
+                            refresh();
                         });
         }
         else
@@ -84,7 +84,7 @@ void PresetBar::saveDialogClosed (int result)
         }
     }
 
-    timerCallback();
+    refresh();
 }
 
 void PresetBar::saveNamed (const juce::String& name)

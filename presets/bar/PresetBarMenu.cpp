@@ -135,5 +135,5 @@ void PresetBar::menuChosen (int result, const MenuTargets& targets)
             loadOrTell (index);
     }
 
-    timerCallback();
+    refresh();
 }

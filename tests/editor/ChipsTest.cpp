@@ -22,7 +22,6 @@ protected:
     {
         auto chip = std::make_unique<orvane::SidechainChip> (
             *processor.apvts.getParameter ("external"), [this] { return levelDb; }, [this] { return keyArriving; });
-        chip->stopTimer(); // ticks come from the test
         chip->setSize (243, 38);
         return chip;
     }
@@ -125,7 +124,6 @@ TEST_F (Chips, SidechainTooltipLagsAutomationLinkTooltipFollowsAtOnce)
     auto& e = openEditor();
     auto& side = e.getSideChip();
     auto& link = e.getLinkChip();
-    side.stopTimer();
     setPlain (processor, "stereo", 0.0f);
     EXPECT_EQ (side.getTooltip(), orvane::SidechainChip::offTip);
     EXPECT_TRUE (link.getTooltip().startsWith ("Stereo link: OFF."));
@@ -137,10 +135,10 @@ TEST_F (Chips, SidechainTooltipLagsAutomationLinkTooltipFollowsAtOnce)
     EXPECT_EQ (side.getTooltip(), orvane::SidechainChip::offTip) << "until a click or a change of key presence";
     EXPECT_TRUE (link.getTooltip().startsWith ("Stereo link: ON."));
 
-    side.timerCallback();
+    side.tick();
     EXPECT_EQ (side.getTooltip(), orvane::SidechainChip::offTip) << "no key before, none now";
     processor.sidechainActive.store (true);
-    side.timerCallback();
+    side.tick();
     EXPECT_EQ (side.getTooltip(), orvane::SidechainChip::onTip) << "key presence changed";
 
     // Automation off, then a click on the chip's label: on again, its tooltip at once.
@@ -167,7 +165,7 @@ TEST_F (Chips, DotGlowsByStateAndKeyLevel)
     float previous = chip->glow();
     for (int tick = 0; tick < 120; ++tick)
     {
-        chip->timerCallback();
+        chip->tick();
         const float g = chip->glow();
         low = std::min (low, g);
         high = std::max (high, g);
@@ -186,23 +184,46 @@ TEST_F (Chips, DotGlowsByStateAndKeyLevel)
     // stops, never below 0.35 while a key is still reported.
     keyArriving = true;
     levelDb = -20.0f;
-    chip->timerCallback();
+    chip->tick();
     EXPECT_NEAR (chip->glow(), 0.8333f, 0.0005f);
     levelDb = -120.0f;
-    chip->timerCallback();
+    chip->tick();
     EXPECT_NEAR (chip->glow(), 0.8333f * 0.85f, 0.0005f);
-    chip->timerCallback();
+    chip->tick();
     EXPECT_NEAR (chip->glow(), 0.8333f * 0.85f * 0.85f, 0.0005f);
     for (int tick = 0; tick < 60; ++tick)
-        chip->timerCallback();
+        chip->tick();
     EXPECT_NEAR (chip->getFlash(), 0.0f, 0.001f);
     EXPECT_EQ (chip->glow(), 0.35f);
     EXPECT_EQ (chip->dotColour(), green.interpolatedWith (idleDot, 0.65f));
 
     // A louder hit rises at once; -12 dB and above give full glow.
     levelDb = -6.0f;
-    chip->timerCallback();
+    chip->tick();
     EXPECT_EQ (chip->glow(), 1.0f);
+
+    // Frames far apart move the pulse and the decay on by the time between
+    // them: one 66 ms step is two 33 ms ones.
+    keyArriving = false;
+    levelDb = -120.0f;
+    auto once = makeSideChip(), twice = makeSideChip();
+    for (int tick = 0; tick < 7; ++tick)
+    {
+        once->tick (0.066);
+        twice->tick();
+        twice->tick();
+        EXPECT_NEAR (once->glow(), twice->glow(), 1.0e-4f) << "tick " << tick;
+    }
+    keyArriving = true;
+    levelDb = -20.0f;
+    once->tick();
+    twice->tick();
+    levelDb = -120.0f;
+    once->tick (0.1);
+    twice->tick (0.05);
+    twice->tick (0.05);
+    EXPECT_NEAR (once->getFlash(), twice->getFlash(), 1.0e-4f);
+    EXPECT_NEAR (once->getFlash(), 0.8333f * std::pow (0.85f, 0.1f / 0.033f), 0.0005f);
 
     // Off again: grey, whatever arrives.
     setPlain (processor, "external", 0.0f);
@@ -233,14 +254,14 @@ TEST_F (Chips, DotAndSegmentsAsDrawn)
     setPlain (processor, "external", 1.0f);
     keyArriving = true;
     levelDb = -20.0f;
-    chip->timerCallback();
+    chip->tick();
     EXPECT_LT (distance (dotPixel(), chip->dotColour()), 12);
     EXPECT_GT (haloPixel().getGreen(), offHalo.getGreen() + 15) << "a green halo";
     EXPECT_LT (distance (segment (false), body), 12) << "OFF dark";
     EXPECT_LT (distance (segment (true), segmentFill), 12) << "EXT lit";
 
     keyArriving = false;
-    chip->timerCallback();
+    chip->tick();
     const auto a = dotPixel();
     EXPECT_GT (a.getRed(), a.getBlue() + 40) << "amber while no key arrives";
 }

@@ -1,6 +1,7 @@
 // The stepped knobs under the X server's own pointer, in a real window: a
 // drag moves by the detents travelled whatever modifier is held, and the
-// value bubble shows only while a knob is turned.
+// value bubble shows only while a knob is turned; their tooltips show, from a
+// tooltip window that lives only while the pointer is over the editor.
 #include "tests/presets/bar/BarRig.h"
 #include "tests/support/RealInput.h"
 
@@ -86,4 +87,29 @@ TEST_F (KnobWindow, PassingOverTheKnobsRaisesNoBubble)
         pump (120);
         EXPECT_FALSE (bubbleShowing()) << "knob " << k;
     }
+}
+
+TEST_F (KnobWindow, TooltipsShowWhileThePointerIsOverTheEditorAndCostNothingElsewhere)
+{
+    const auto shownTip = [&]() -> juce::String
+    {
+        auto* tips = editor->getTooltipWindow();
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        return tips != nullptr && tips->isVisible() && under != nullptr ? tips->getTipFor (*under) : juce::String();
+    };
+    realinput::moveTo (editor->getScreenBounds().getBottomRight() + juce::Point<int> (80, 80));
+    pump (200);
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr) << "pointer outside";
+
+    // Onto a knob, across to the next one and back: the window stays, and
+    // the resting pointer gets its tip.
+    realinput::moveTo (centreOf (editor->getKnob (0, 1)));
+    realinput::moveTo (centreOf (editor->getKnob (0, 2)));
+    ASSERT_NE (editor->getTooltipWindow(), nullptr);
+    EXPECT_TRUE (bartest::pumpUntil ([&] { return shownTip().isNotEmpty(); }, 3000));
+    EXPECT_EQ (shownTip(), editor->getKnob (0, 2).getTooltip());
+
+    realinput::moveTo (editor->getScreenBounds().getBottomRight() + juce::Point<int> (80, 80));
+    pump (200);
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr) << "pointer gone again";
 }

@@ -1,5 +1,6 @@
 // The needles' spring and calibration, and the 16 ms update that drives the
-// needles and the LEDs from the processor.
+// needles and the LEDs from the processor (and the chip's and the bar's
+// periodic work).
 #include "editor/NeedleSpring.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/presets/bar/BarRig.h"
@@ -125,6 +126,28 @@ TEST_F (MeterUpdate, NeedlesFollowTheReadingsWhileAudioRuns)
     run (3.0, true);
     EXPECT_NEAR (editor->getMeter (0).getSpring().position, 0.0f, 0.01f);
     EXPECT_NEAR (editor->getMeter (1).getSpring().position, 0.0f, 0.01f);
+}
+
+TEST_F (MeterUpdate, DrivesTheChipsPulseAndTheBarsRefreshAtTheirOwnPace)
+{
+    // Frames every 10 ms for a second: the chip moves on by the time that
+    // passed (0.12 rad every 33 ms), the bar shows a change within 100 ms.
+    openEditor();
+    setPlain (processor, "external", 1.0f);
+    nowMs = juce::Time::getMillisecondCounterHiRes();
+    for (int frame = 0; frame < 99; ++frame)
+        editor->updateMeters (nowMs += 10.0);
+    const float expected = (float) std::sin (0.12 * 990.0 / 33.0) * 0.25f + 0.55f;
+    EXPECT_NEAR (editor->getSideChip().glow(), expected, 0.01f);
+
+    setPlain (processor, "gain_1", 5.0f);
+    int frames = 0;
+    while (!editor->getPresetBar().isShowingModified() && frames < 30)
+    {
+        editor->updateMeters (nowMs += 10.0);
+        ++frames;
+    }
+    EXPECT_LE (frames, 10);
 }
 
 TEST_F (MeterUpdate, ClockGapsAndStepsBack)

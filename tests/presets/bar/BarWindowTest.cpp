@@ -206,7 +206,7 @@ TEST_F (BarWindow, SaveDialogKeepsTheUserPresetsNameAndReturnSaves)
     ASSERT_TRUE (presets().saveUser ("Mine"));
     setPlain (processor, "gain_1", 6.0f);
     showEditor (0.67f);
-    bar().timerCallback();
+    bar().refresh();
     ASSERT_TRUE (bar().isShowingModified());
 
     bartest::click (bar(), bar().getZone (PresetBar::save).toFloat().getCentre());
@@ -276,7 +276,7 @@ TEST_F (BarWindow, FailedSaveTellsTheUserAndChangesNothing)
         c.arrange (home.presetFolder());
         presets().refresh();
         setPlain (processor, "gain_1", 8.0f);
-        bar().timerCallback();
+        bar().refresh();
         const auto before = disk();
         const auto current = presets().getCurrent();
         const auto presetName = processor.apvts.state.getProperty ("presetName").toString();

@@ -1,5 +1,5 @@
 // The preset bar headless: its zones and chip slots, what it draws, the
-// arrows and the modified dot under synthesised mouse events and timer
+// arrows and the modified dot under synthesised mouse events and refresh
 // calls, and the preset menu as built.
 #include "editor/shared/FontCompat.h"
 #include "presets/bar/BarStyle.h"
@@ -251,10 +251,10 @@ TEST_F (Bar, ModifiedDotFollowsTheControlsAndGoesOnLoadOrSave)
     EXPECT_FALSE (bar().isShowingModified()) << "a load clears it at once";
 
     setPlain (processor, "ratio_2", 4.0f);
-    bar().timerCallback();
+    bar().refresh();
     EXPECT_TRUE (bar().isShowingModified());
     ASSERT_TRUE (presets().saveUser ("Mine"));
-    bar().timerCallback();
+    bar().refresh();
     EXPECT_FALSE (bar().isShowingModified());
     EXPECT_EQ (bar().getShownName(), "Mine");
     EXPECT_EQ (bar().getShownCategory(), "User");
@@ -266,11 +266,11 @@ TEST_F (Bar, LongNameIsCutBeforeTheTriangleAndTheDotStaysInTheNameArea)
     const float nameAreaRight = 1160.0f - 26.0f - 22.0f;
     openAt (1.0f);
     ASSERT_TRUE (presets().saveUser (juce::String::repeatedString ("Very Long Preset Name ", 8)));
-    bar().timerCallback();
+    bar().refresh();
     const auto clean = snapshot (bar());
 
     setPlain (processor, "gain_2", 9.0f);
-    bar().timerCallback();
+    bar().refresh();
     const auto dotted = snapshot (bar());
 
     const auto dot = editortest::changeBetween (clean, dotted, bar().getZone (PresetBar::nameBox), 24);
